@@ -1,0 +1,21 @@
+#pragma once
+
+namespace veskaron {
+
+enum class ClosingAnswer { again, menu };
+
+// "Another calculation?" and "Return to options menu?"; ends the program
+// when both are answered no.
+ClosingAnswer closingQuestions();
+
+// Option 1, and the wire size for option 2: leaves `wireMils` set.
+void gaugeCalculation();
+
+// Option 2 from its explanation to its closing questions.
+void loadingCoilCalculation();
+
+// Options 3 and 4, one calculation each.
+void inductanceInches();
+void inductanceMillimetres();
+
+} // namespace veskaron

@@ -1,0 +1,148 @@
+#include "console/editLine.hpp"
+
+#include "console/lineEditor.hpp"
+#include "console/screen.hpp"
+#include "platform/display.hpp"
+#include "platform/keyboard.hpp"
+#include "runtime/messages.hpp"
+#include "runtime/stops.hpp"
+
+#include <algorithm>
+
+namespace veskaron {
+namespace {
+
+// The screen place of the line: where its first character stands. It moves
+// up when the text area scrolls under a long line.
+struct LinePlace {
+    int row = 1;
+    int column = 1;
+};
+
+struct CellPosition {
+    int row;
+    int column;
+};
+
+CellPosition positionOf(const Screen& screen, const LinePlace& place, std::size_t index) {
+    int offset = place.column - 1 + static_cast<int>(index);
+    return {place.row + offset / screen.width, offset % screen.width + 1};
+}
+
+// The position of `index`, scrolling the text area until its row exists.
+CellPosition reach(Screen& screen, LinePlace& place, std::size_t index) {
+    CellPosition at = positionOf(screen, place, index);
+    while (at.row > textAreaHeight(screen)) {
+        scrollTextArea(screen);
+        --place.row;
+        --at.row;
+    }
+    return at;
+}
+
+void putAt(Screen& screen, LinePlace& place, std::size_t index, std::uint8_t code) {
+    CellPosition at = reach(screen, place, index);
+    if (at.row >= 1) putCell(screen, at.row, at.column, code);
+}
+
+// Brings the screen up to date after an editing step: the line from its
+// first changed position, blanks where it no longer reaches, the cursor.
+void showStep(Screen& screen, LinePlace& place, const LineEditor& editor,
+              const EditOutcome& outcome) {
+    const std::string& line = editor.line;
+    if (outcome.changedFrom != noChange) {
+        for (std::size_t i = outcome.changedFrom; i < line.size(); ++i)
+            putAt(screen, place, i, static_cast<std::uint8_t>(line[i]));
+        for (std::size_t i = std::max(line.size(), outcome.changedFrom); i < outcome.oldLength; ++i)
+            putAt(screen, place, i, ' ');
+    }
+    CellPosition at = reach(screen, place, editor.cursor);
+    // At the start of a row the cursor stands on the cell where the next
+    // character goes, and that cell shows what the line holds there.
+    if (at.column == 1 && editor.cursor > 0 && at.row >= 1) {
+        std::uint8_t shown =
+            editor.cursor < line.size() ? static_cast<std::uint8_t>(line[editor.cursor]) : ' ';
+        if (cellAt(screen, at.row, 1) != shown) putCell(screen, at.row, 1, shown);
+    }
+    screen.cursorRow = std::max(at.row, 1);
+    screen.cursorColumn = at.column;
+    ringBell(outcome.bells);
+}
+
+// The cursor after the last character, in the pending state at a row's end.
+void placeAfterLine(Screen& screen, LinePlace& place, std::size_t length) {
+    if (length > 0) {
+        CellPosition last = reach(screen, place, length - 1);
+        if (last.column == screen.width) {
+            screen.cursorRow = std::max(last.row, 1);
+            screen.cursorColumn = screen.width + 1;
+            return;
+        }
+    }
+    CellPosition at = reach(screen, place, length);
+    screen.cursorRow = std::max(at.row, 1);
+    screen.cursorColumn = at.column;
+}
+
+LineEditor editor;
+
+} // namespace
+
+void ringBell(int times) {
+    if (times <= 0) return;
+    if (console.toStandardOutput) {
+        console.standardOutput.append(static_cast<std::size_t>(times), '\a');
+    } else {
+        console.screen.bells += times;
+    }
+}
+
+std::string editLine(const void* site) {
+    Screen& screen = console.screen;
+    if (screen.cursorColumn > screen.width) nextRow(screen);
+    LinePlace place{screen.cursorRow, screen.cursorColumn};
+    startLine(editor);
+
+    while (true) {
+        if (!editor.typeAheadBatch.empty() && !keyWaiting())
+            showStep(screen, place, editor, putBatch(editor));
+        screen.cursorVisible = true;
+        screen.insertCursor = editor.insertMode;
+        presentScreen();
+
+        std::optional<Key> key = waitForKey();
+        if (!key) {
+            screen.cursorVisible = false;
+            raiseError(inputPastEndOfFile, site);
+        }
+        if (isLineCharacter(*key)) {
+            EditOutcome outcome = addToBatch(editor, key->code);
+            if (outcome.changedFrom != noChange || outcome.bells > 0)
+                showStep(screen, place, editor, outcome);
+            continue;
+        }
+        EditOutcome outcome = applyKey(editor, *key);
+        switch (outcome.action) {
+        case EditAction::enter:
+            // The rest of the line is written again and the cursor left after it.
+            showStep(screen, place, editor, outcome);
+            placeAfterLine(screen, place, editor.line.size());
+            screen.cursorVisible = false;
+            presentScreen();
+            return editor.line;
+        case EditAction::breakStop:
+            showStep(screen, place, editor, outcome);
+            screen.cursorVisible = false;
+            presentScreen();
+            breakStop();
+        case EditAction::switchFunctionKeyLine:
+            screen.functionKeyLineShown = !screen.functionKeyLineShown;
+            drawFunctionKeyLine(screen);
+            showStep(screen, place, editor, outcome);
+            break;
+        case EditAction::none: showStep(screen, place, editor, outcome); break;
+        }
+    }
+}
+
+} // namespace veskaron

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "runtime/arithmetic.hpp"
+
+#include <string>
+
+namespace veskaron {
+
+// The text of a real: a sign character (a blank when not negative) and at most
+// seven significant digits, in the plain or the exponent form.
+std::string formatNumber(Real x);
+
+} // namespace veskaron

@@ -1,0 +1,267 @@
+#include "console/lineEditor.hpp"
+
+#include <algorithm>
+
+namespace veskaron {
+namespace {
+
+// What a key does to the line, once its modifiers are taken into account.
+enum class Command {
+    nothing,
+    bell,
+    character,
+    enter,
+    backspace,
+    deleteUnder,
+    left,
+    right,
+    home,
+    end,
+    wordLeft,
+    wordRight,
+    eraseToEnd,
+    eraseLine,
+    switchInsert,
+    tab,
+    switchFunctionKeyLine,
+    breakStop,
+    lineFeed,
+};
+
+constexpr std::size_t tabWidth = 8;
+
+Command commandForCode(std::uint8_t code) {
+    switch (code) {
+    case 2: return Command::wordLeft;
+    case 3: return Command::breakStop;
+    case 5: return Command::eraseToEnd;
+    case 6: return Command::wordRight;
+    case 8: return Command::backspace;
+    case 9: return Command::tab;
+    case 10: return Command::lineFeed;
+    case 11: return Command::home;
+    case 13: return Command::enter;
+    case 14: return Command::end;
+    case 18: return Command::switchInsert;
+    case 20: return Command::switchFunctionKeyLine;
+    case 21: return Command::eraseLine;
+    case 27: return Command::eraseLine;
+    case 28: return Command::right;
+    case 29: return Command::left;
+    case 0:
+    case 7:
+    case 12:
+    case 30:
+    case 31: return Command::bell;
+    default: return Command::character;
+    }
+}
+
+bool isFunctionKey(SpecialKey special) {
+    return special >= SpecialKey::f1 && special <= SpecialKey::f12;
+}
+
+// Alt with a letter, a digit, '-' or '='.
+bool isBellAltCharacter(std::uint8_t code) {
+    return (code >= 'A' && code <= 'Z') || (code >= 'a' && code <= 'z') ||
+           (code >= '0' && code <= '9') || code == '-' || code == '=';
+}
+
+// Shift does not change the editing keys; combinations the keyboard has no
+// editing meaning for do nothing.
+Command commandForSpecial(const Key& key) {
+    if (isFunctionKey(key.special)) {
+        return key.shift || key.ctrl || key.alt ? Command::bell : Command::nothing;
+    }
+    switch (key.special) {
+    case SpecialKey::ctrlBreak: return Command::breakStop;
+    case SpecialKey::altCharacter:
+        return isBellAltCharacter(key.code) ? Command::bell : Command::nothing;
+    case SpecialKey::unmappable: return Command::bell;
+    case SpecialKey::shiftTab: return Command::bell;
+    case SpecialKey::printScreen: return key.ctrl ? Command::bell : Command::nothing;
+    default: break;
+    }
+    if (key.alt) return Command::nothing;
+    switch (key.special) {
+    case SpecialKey::up:
+    case SpecialKey::down: return key.ctrl ? Command::nothing : Command::bell;
+    case SpecialKey::pageUp:
+    case SpecialKey::pageDown: return Command::bell;
+    case SpecialKey::home: return key.ctrl ? Command::bell : Command::home;
+    case SpecialKey::end: return key.ctrl ? Command::eraseToEnd : Command::end;
+    case SpecialKey::left: return key.ctrl ? Command::wordLeft : Command::left;
+    case SpecialKey::right: return key.ctrl ? Command::wordRight : Command::right;
+    case SpecialKey::insert: return key.ctrl ? Command::nothing : Command::switchInsert;
+    case SpecialKey::del: return key.ctrl ? Command::nothing : Command::deleteUnder;
+    default: return Command::nothing;
+    }
+}
+
+Command commandFor(const Key& key) {
+    return key.isSpecial ? commandForSpecial(key) : commandForCode(key.code);
+}
+
+bool turnsInsertModeOff(Command command) {
+    switch (command) {
+    case Command::enter:
+    case Command::left:
+    case Command::right:
+    case Command::home:
+    case Command::end:
+    case Command::wordLeft:
+    case Command::wordRight:
+    case Command::eraseToEnd:
+    case Command::eraseLine:
+    case Command::lineFeed: return true;
+    default: return false;
+    }
+}
+
+bool isWordCharacter(char c) {
+    const auto code = static_cast<unsigned char>(c);
+    return (code >= '0' && code <= '9') || (code >= 'A' && code <= 'Z') ||
+           (code >= 'a' && code <= 'z');
+}
+
+// Puts characters into the line at the cursor, inserting or replacing as
+// insertMode says. Returns the bells: one when the line would pass its limit,
+// in which case nothing is put in.
+int putCharacters(LineEditor& editor, const std::string& characters) {
+    if (characters.empty()) return 0;
+    const std::size_t count = characters.size();
+    const std::size_t newLength = editor.insertMode
+                                      ? editor.line.size() + count
+                                      : std::max(editor.line.size(), editor.cursor + count);
+    if (newLength > maximumLineLength) return 1;
+    if (editor.insertMode) {
+        editor.line.insert(editor.cursor, characters);
+    } else {
+        editor.line.replace(editor.cursor, count, characters);
+    }
+    editor.cursor += count;
+    return 0;
+}
+
+int putBatchIn(LineEditor& editor) {
+    const int bells = putCharacters(editor, editor.typeAheadBatch);
+    editor.typeAheadBatch.clear();
+    return bells;
+}
+
+std::size_t firstDifference(const std::string& before, const std::string& after) {
+    const auto [inBefore, inAfter] =
+        std::mismatch(before.begin(), before.end(), after.begin(), after.end());
+    if (inBefore == before.end() && inAfter == after.end()) return noChange;
+    return static_cast<std::size_t>(inBefore - before.begin());
+}
+
+EditOutcome outcomeOf(const LineEditor& editor, const std::string& before, int bells,
+                      EditAction action) {
+    return EditOutcome{action, bells, firstDifference(before, editor.line), before.size()};
+}
+
+std::size_t wordLeftOf(const std::string& line, std::size_t cursor) {
+    while (cursor > 0 && !isWordCharacter(line[cursor - 1])) --cursor;
+    while (cursor > 0 && isWordCharacter(line[cursor - 1])) --cursor;
+    return cursor;
+}
+
+std::size_t wordRightOf(const std::string& line, std::size_t cursor) {
+    while (cursor < line.size() && isWordCharacter(line[cursor])) ++cursor;
+    while (cursor < line.size() && !isWordCharacter(line[cursor])) ++cursor;
+    return cursor;
+}
+
+// Carries out one command on a line whose batch is already in. Returns the
+// bells it sounds.
+int perform(LineEditor& editor, Command command, const Key& key, EditAction& action) {
+    if (turnsInsertModeOff(command)) editor.insertMode = false;
+    std::string& line = editor.line;
+    switch (command) {
+    case Command::nothing:
+    case Command::lineFeed: return 0;
+    case Command::bell: return 1;
+    case Command::character:
+        return putCharacters(editor, std::string(1, static_cast<char>(key.code)));
+    case Command::enter: action = EditAction::enter; return 0;
+    case Command::backspace:
+        if (editor.cursor > 0) {
+            --editor.cursor;
+            line.erase(editor.cursor, 1);
+        } else if (!line.empty()) {
+            line.erase(0, 1);
+        }
+        return 0;
+    case Command::deleteUnder:
+        if (editor.cursor < line.size()) line.erase(editor.cursor, 1);
+        return 0;
+    case Command::left:
+        if (editor.cursor > 0) --editor.cursor;
+        return 0;
+    case Command::right:
+        if (editor.cursor < line.size()) {
+            ++editor.cursor;
+            return 0;
+        }
+        return putCharacters(editor, " ");
+    case Command::home: editor.cursor = 0; return 0;
+    case Command::end: editor.cursor = line.size(); return 0;
+    case Command::wordLeft: editor.cursor = wordLeftOf(line, editor.cursor); return 0;
+    case Command::wordRight: editor.cursor = wordRightOf(line, editor.cursor); return 0;
+    case Command::eraseToEnd: line.erase(editor.cursor); return 0;
+    case Command::eraseLine:
+        line.clear();
+        editor.cursor = 0;
+        return 0;
+    case Command::switchInsert: editor.insertMode = !editor.insertMode; return 0;
+    case Command::tab:
+        return putCharacters(editor, std::string(tabWidth - editor.cursor % tabWidth, ' '));
+    case Command::switchFunctionKeyLine: action = EditAction::switchFunctionKeyLine; return 0;
+    case Command::breakStop:
+        editor.cursor = line.size();
+        action = EditAction::breakStop;
+        return 0;
+    }
+    return 0;
+}
+
+} // namespace
+
+void startLine(LineEditor& editor) {
+    editor.line.clear();
+    editor.cursor = 0;
+    editor.insertMode = false;
+    editor.typeAheadBatch.clear();
+}
+
+bool isLineCharacter(const Key& key) {
+    if (key.isSpecial) return false;
+    const std::uint8_t code = key.code;
+    return code >= 32 || code == 1 || code == 4 || (code >= 15 && code <= 17) || code == 19 ||
+           (code >= 22 && code <= 26);
+}
+
+EditOutcome addToBatch(LineEditor& editor, std::uint8_t code) {
+    const std::string before = editor.line;
+    int bells = 0;
+    if (editor.typeAheadBatch.size() >= typeAheadBatchLimit) bells = putBatchIn(editor);
+    editor.typeAheadBatch.push_back(static_cast<char>(code));
+    return outcomeOf(editor, before, bells, EditAction::none);
+}
+
+EditOutcome putBatch(LineEditor& editor) {
+    const std::string before = editor.line;
+    const int bells = putBatchIn(editor);
+    return outcomeOf(editor, before, bells, EditAction::none);
+}
+
+EditOutcome applyKey(LineEditor& editor, const Key& key) {
+    const std::string before = editor.line;
+    int bells = putBatchIn(editor);
+    EditAction action = EditAction::none;
+    bells += perform(editor, commandFor(key), key, action);
+    return outcomeOf(editor, before, bells, action);
+}
+
+} // namespace veskaron

@@ -1,0 +1,89 @@
+#include "console/output.hpp"
+
+#include "console/formatNumber.hpp"
+#include "console/screen.hpp"
+#include "platform/display.hpp"
+
+#include <algorithm>
+
+namespace veskaron {
+
+namespace model {
+
+void clearScreen() {
+    Screen& screen = console.screen;
+    std::fill(screen.cells.begin(), screen.cells.end(), ' ');
+    screen.cleared = true;
+    screen.scrolls = 0;
+    screen.firstChangedRow = INT_MAX;
+    screen.lastChangedRow = 0;
+    if (screen.functionKeyLineShown) drawFunctionKeyLine(screen);
+    screen.cursorRow = 1;
+    screen.cursorColumn = 1;
+    screen.cursorVisible = false;
+}
+
+void endLine() {
+    if (console.toStandardOutput) {
+        console.standardOutput += "\r\n";
+        console.outputColumn = 1;
+        return;
+    }
+    nextRow(console.screen);
+}
+
+void writeText(std::string_view text) {
+    if (console.toStandardOutput) {
+        console.standardOutput += text;
+        console.outputColumn += static_cast<int>(text.size());
+        return;
+    }
+    Screen& screen = console.screen;
+    while (!text.empty()) {
+        if (screen.cursorColumn > screen.width) nextRow(screen);
+        // As much as fits on the rest of the row goes in as one block.
+        auto room = static_cast<std::size_t>(screen.width - screen.cursorColumn + 1);
+        std::string_view block = text.substr(0, std::min(room, text.size()));
+        putCells(screen, screen.cursorRow, screen.cursorColumn, block);
+        screen.cursorColumn += static_cast<int>(block.size());
+        text.remove_prefix(block.size());
+    }
+}
+
+void printItem(std::string_view text, bool lineEnd) {
+    int column = console.toStandardOutput ? console.outputColumn : console.screen.cursorColumn;
+    int room = console.screen.width - column + 1;
+    if (static_cast<int>(text.size()) > room && column != 1) endLine();
+    writeText(text);
+    if (lineEnd) endLine();
+}
+
+} // namespace model
+
+void clearScreen() {
+    model::clearScreen();
+    presentScreen();
+}
+
+void writeText(std::string_view text) {
+    model::writeText(text);
+    presentScreen();
+}
+
+void printText(std::string_view text, bool lineEnd) {
+    model::printItem(text, lineEnd);
+    presentScreen();
+}
+
+[[gnu::noinline]] void printNumber(Extended value, bool lineEnd) {
+    Real stored = store(value, __builtin_return_address(0));
+    model::printItem(formatNumber(stored) + ' ', lineEnd);
+    presentScreen();
+}
+
+void endLine() {
+    model::endLine();
+    presentScreen();
+}
+
+} // namespace veskaron

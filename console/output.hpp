@@ -1,0 +1,34 @@
+#pragma once
+
+#include "runtime/arithmetic.hpp"
+
+#include <string_view>
+
+namespace veskaron {
+
+// Blanks the text area and the last row (or draws the function-key line),
+// cursor to row 1, column 1. Writes nothing to a redirected standard output.
+void clearScreen();
+
+// Places the characters one after the other at the cursor; no fit rule.
+void writeText(std::string_view text);
+
+// The fit rule, then writeText, then endLine when lineEnd is set.
+void printText(std::string_view text, bool lineEnd);
+
+// The number's text and one blank as one item, placed like printText. The
+// value is rounded to a real on its way to the output.
+void printNumber(Extended value, bool lineEnd);
+
+// Cursor to column 1 of the next row of the text area, scrolling at the bottom.
+void endLine();
+
+// Pure forms on the console state, without bringing the terminal up to date.
+namespace model {
+void clearScreen();
+void writeText(std::string_view text);
+void printItem(std::string_view text, bool lineEnd);
+void endLine();
+} // namespace model
+
+} // namespace veskaron

@@ -1,0 +1,81 @@
+#include "console/promptedInput.hpp"
+
+#include "console/editLine.hpp"
+#include "console/output.hpp"
+#include "console/scanNumber.hpp"
+#include "console/scanText.hpp"
+#include "console/screen.hpp"
+#include "platform/display.hpp"
+#include "runtime/messages.hpp"
+#include "runtime/stops.hpp"
+
+#include <optional>
+
+namespace veskaron {
+namespace {
+
+// The typed line goes to a redirected standard output once Enter is
+// pressed; the end of line goes there and to the screen alike.
+void endTypedLine(const std::string& line) {
+    if (console.toStandardOutput) {
+        console.standardOutput += line;
+        model::endLine();
+        nextRow(console.screen);
+    } else {
+        model::endLine();
+    }
+    presentScreen();
+}
+
+// The rows under a refused line; `error` is the caught run-time error, or 0.
+void refuse(unsigned error) {
+    model::endLine();
+    if (error != 0) {
+        model::writeText(messageText(error));
+        model::endLine();
+    }
+    model::writeText(messageText(redoFromStartMessage));
+    model::endLine();
+    presentScreen();
+}
+
+// The input statement: prompt, edit, check; `convert` gives the value of an
+// accepted line or nothing for a refused one, and may raise a run-time error,
+// which the conversion guard turns into a refusal.
+template <typename Value, typename Convert>
+Value readItem(std::string_view prompt, const void* site, Convert convert) {
+    while (true) {
+        writeText(prompt);
+        std::string line = editLine(site);
+        endTypedLine(line);
+        unsigned caught = 0;
+        try {
+            if (std::optional<Value> value = convert(line)) return *value;
+        } catch (const RunTimeError& error) {
+            caught = error.number;
+        }
+        refuse(caught);
+    }
+}
+
+} // namespace
+
+[[gnu::noinline]] Real readReal(std::string_view prompt) {
+    const void* site = __builtin_return_address(0);
+    return readItem<Real>(prompt, site, [site](const std::string& line) -> std::optional<Real> {
+        NumberScan scan = scanNumber(line);
+        if (scan.status == NumberScan::Status::error) raiseError(scan.error, site);
+        if (scan.status == NumberScan::Status::refused) return std::nullopt;
+        return scan.value;
+    });
+}
+
+[[gnu::noinline]] std::string readText(std::string_view prompt) {
+    return readItem<std::string>(prompt, __builtin_return_address(0), scanText);
+}
+
+bool textEquals(std::string_view a, std::string_view b) {
+    return a == b;
+}
+
+} // namespace veskaron

@@ -1,0 +1,346 @@
+#include "console/scanNumber.hpp"
+
+#include "runtime/messages.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace veskaron {
+
+namespace {
+
+using Status = NumberScan::Status;
+
+constexpr bool isBlank(char c) {
+    return c == ' ';
+}
+constexpr bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+constexpr bool isTypeCharacter(char c) {
+    return c == '!' || c == '#' || c == '%' || c == '&';
+}
+
+// ---------------------------------------------------------------------------
+// Powers of ten in the extended format, correctly rounded (nearest, ties to
+// even), built at compile time from the exact integers 10^k.
+
+constexpr int largestPower = 400; // beyond it every value overflows or is zero
+
+struct Binary64 {
+    std::uint64_t significand = 0; // top bit set
+    int exponent = 0;              // value = significand × 2^exponent
+};
+
+constexpr std::size_t limbCount = 44; // 1408 bits hold 10^400 (1329 bits)
+using Limbs = std::array<std::uint32_t, limbCount>;
+
+constexpr int topBit(const Limbs& a) {
+    for (int i = static_cast<int>(limbCount) - 1; i >= 0; --i) {
+        const std::uint32_t w = a[static_cast<std::size_t>(i)];
+        if (w != 0) {
+            int bit = 31;
+            while ((w >> bit) == 0) --bit;
+            return i * 32 + bit;
+        }
+    }
+    return -1;
+}
+
+constexpr std::uint32_t limbAt(const Limbs& a, int i) {
+    return i < static_cast<int>(limbCount) ? a[static_cast<std::size_t>(i)] : 0;
+}
+
+// The 64 bits of a from bit position p upwards.
+constexpr std::uint64_t bitsFrom(const Limbs& a, int p) {
+    const int w = p / 32;
+    const int s = p % 32;
+    const std::uint64_t low = limbAt(a, w) | (std::uint64_t{limbAt(a, w + 1)} << 32);
+    const std::uint64_t high = limbAt(a, w + 2);
+    return (low >> s) | (s != 0 ? high << (64 - s) : 0);
+}
+
+// Whether any bit of a below position p is set.
+constexpr bool anyBitBelow(const Limbs& a, int p) {
+    const int w = p / 32;
+    for (int i = 0; i < w; ++i)
+        if (a[static_cast<std::size_t>(i)] != 0) return true;
+    const int s = p % 32;
+    return s != 0 && (a[static_cast<std::size_t>(w)] & ((std::uint32_t{1} << s) - 1)) != 0;
+}
+
+constexpr Binary64 roundedTo64Bits(const Limbs& a) {
+    const int top = topBit(a);
+    if (top < 64) {
+        const std::uint64_t exact = bitsFrom(a, 0);
+        return {exact << (63 - top), top - 63};
+    }
+    const int low = top - 63;
+    std::uint64_t significand = bitsFrom(a, low);
+    const bool half = ((a[static_cast<std::size_t>((low - 1) / 32)] >> ((low - 1) % 32)) & 1) != 0;
+    const bool rest = anyBitBelow(a, low - 1);
+    int exponent = low;
+    if (half && (rest || (significand & 1) != 0)) {
+        ++significand;
+        if (significand == 0) {
+            significand = std::uint64_t{1} << 63;
+            ++exponent;
+        }
+    }
+    return {significand, exponent};
+}
+
+constexpr std::array<Binary64, largestPower + 1> makePowersOfTen() {
+    std::array<Binary64, largestPower + 1> powers{};
+    Limbs value{};
+    value[0] = 1;
+    for (int k = 0; k <= largestPower; ++k) {
+        powers[static_cast<std::size_t>(k)] = roundedTo64Bits(value);
+        std::uint64_t carry = 0;
+        for (auto& limb : value) {
+            const std::uint64_t product = std::uint64_t{limb} * 10 + carry;
+            limb = static_cast<std::uint32_t>(product);
+            carry = product >> 32;
+        }
+    }
+    return powers;
+}
+
+constexpr auto powersOfTen = makePowersOfTen();
+
+static_assert(powersOfTen[0].significand == std::uint64_t{1} << 63 &&
+              powersOfTen[0].exponent == -63);
+static_assert(powersOfTen[19].significand == 0x8AC7230489E80000 && powersOfTen[19].exponent == 0);
+static_assert(powersOfTen[28].significand == 0x813F3978F8940984 && powersOfTen[28].exponent == 30);
+static_assert(powersOfTen[29].significand == 0xA18F07D736B90BE5 && powersOfTen[29].exponent == 33);
+static_assert(powersOfTen[400].significand == 0xDA763FC8CB9FF9E6 &&
+              powersOfTen[400].exponent == 1265);
+
+long double powerOfTen(int k) {
+    const Binary64 p = powersOfTen[static_cast<std::size_t>(k)];
+    return std::ldexp(static_cast<long double>(p.significand), p.exponent);
+}
+
+// ---------------------------------------------------------------------------
+// The item and what the conversion found about it.
+
+struct Converted {
+    double value = 0;
+    bool writtenAsInteger = false; // no point, no exponent
+    bool longRange = false;        // in the signed 32-bit range
+    bool shortRange = false;       // in the signed 16-bit range
+    bool overflowed = false;
+    char typeCharacter = 0;
+};
+
+class Cursor {
+public:
+    explicit Cursor(std::string_view line) : line_(line) {}
+    bool atEnd() const { return position_ == line_.size(); }
+    char peek() const { return atEnd() ? '\0' : line_[position_]; }
+    bool next(char c) { return !atEnd() && line_[position_] == c; }
+    void advance() { ++position_; }
+    bool take(char c) {
+        if (!next(c)) return false;
+        advance();
+        return true;
+    }
+    bool takeEither(char a, char b) { return take(a) || take(b); }
+    void skipBlanks() {
+        while (!atEnd() && isBlank(line_[position_])) advance();
+    }
+
+private:
+    std::string_view line_;
+    std::size_t position_ = 0;
+};
+
+constexpr int significantDigits = 18;
+constexpr std::int64_t exponentCap = 1'000'000'000'000'000; // far beyond any result
+
+// digits × 10^scale in extended, rounded to double; false when it overflows.
+bool decimalValue(std::uint64_t digits, std::int64_t scale, bool negative, double& result) {
+    result = 0;
+    if (digits == 0 || scale < -largestPower) return true;
+    if (scale > largestPower) return false;
+    const long double whole = static_cast<long double>(digits);
+    const long double extended = scale >= 0 ? whole * powerOfTen(static_cast<int>(scale))
+                                            : whole / powerOfTen(static_cast<int>(-scale));
+    constexpr double largestDouble = std::numeric_limits<double>::max();
+    if (!(extended < static_cast<long double>(largestDouble))) return false;
+    result = static_cast<double>(extended);
+    if (!(result < largestDouble)) return false;
+    if (negative) result = -result;
+    return true;
+}
+
+// Blanks anywhere inside are ignored; a sign, digits with one point, an
+// exponent after E or D (the letter alone means 0), a type character.
+Converted convertDecimal(Cursor& cursor) {
+    cursor.skipBlanks();
+    bool negative = false;
+    if (cursor.take('-'))
+        negative = true;
+    else
+        cursor.take('+');
+
+    std::uint64_t digits = 0;
+    int kept = 0;
+    std::int64_t scale = 0;
+    bool point = false;
+    for (;;) {
+        cursor.skipBlanks();
+        const char c = cursor.peek();
+        if (isDigit(c)) {
+            if (kept == 0 && c == '0') {
+                if (point) --scale;
+            } else if (kept < significantDigits) {
+                digits = digits * 10 + static_cast<std::uint64_t>(c - '0');
+                ++kept;
+                if (point) --scale;
+            } else if (!point) {
+                ++scale;
+            }
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            break;
+        }
+        cursor.advance();
+    }
+
+    bool exponentMark = false;
+    if (cursor.takeEither('E', 'e') || cursor.takeEither('D', 'd')) {
+        exponentMark = true;
+        cursor.skipBlanks();
+        bool negativeExponent = false;
+        if (cursor.take('-'))
+            negativeExponent = true;
+        else
+            cursor.take('+');
+        std::int64_t exponent = 0;
+        for (;;) {
+            cursor.skipBlanks();
+            const char c = cursor.peek();
+            if (!isDigit(c)) break;
+            exponent = std::min(exponent * 10 + (c - '0'), exponentCap);
+            cursor.advance();
+        }
+        scale += negativeExponent ? -exponent : exponent;
+    }
+
+    Converted result;
+    result.overflowed = !decimalValue(digits, scale, negative, result.value);
+    if (!result.overflowed) {
+        result.writtenAsInteger = !point && !exponentMark;
+        result.longRange = result.value >= std::numeric_limits<std::int32_t>::min() &&
+                           result.value <= std::numeric_limits<std::int32_t>::max();
+        result.shortRange = result.value >= std::numeric_limits<std::int16_t>::min() &&
+                            result.value <= std::numeric_limits<std::int16_t>::max();
+    }
+    cursor.skipBlanks();
+    if (isTypeCharacter(cursor.peek())) {
+        result.typeCharacter = cursor.peek();
+        cursor.advance();
+    }
+    return result;
+}
+
+constexpr int hexDigitValue(char c) {
+    if (isDigit(c)) return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// &H or &O (or & alone, octal), a sign, the digits, no blanks inside. The
+// value is taken modulo 2^32, then as 16 bits when it fits and no "&" follows.
+Converted convertInteger(Cursor& cursor) {
+    cursor.advance(); // the "&"
+    int base = 8;
+    if (cursor.takeEither('H', 'h'))
+        base = 16;
+    else
+        cursor.takeEither('O', 'o');
+    bool negative = false;
+    if (cursor.take('-'))
+        negative = true;
+    else
+        cursor.take('+');
+
+    constexpr std::uint64_t magnitudeCap = std::uint64_t{1} << 40;
+    std::uint64_t magnitude = 0; // exact up to the cap
+    std::uint32_t low = 0;       // magnitude modulo 2^32
+    for (;;) {
+        const int digit = hexDigitValue(cursor.peek());
+        if (digit < 0 || digit >= base) break;
+        const auto b = static_cast<std::uint32_t>(base);
+        const auto d = static_cast<std::uint32_t>(digit);
+        low = low * b + d;
+        magnitude = std::min(magnitude * b + d, magnitudeCap);
+        cursor.advance();
+    }
+
+    const std::uint32_t bits = negative ? 0U - low : low;
+    std::int32_t value = static_cast<std::int32_t>(bits);
+    const bool longType = cursor.next('&');
+    if (value >= 0 && value <= 0xFFFF && !longType) value = static_cast<std::int16_t>(value);
+
+    Converted result;
+    result.value = value;
+    // The range for "&" is that of the signed number before the modulo step.
+    result.writtenAsInteger = true;
+    result.longRange =
+        negative ? magnitude <= std::uint64_t{1} << 31 : magnitude < std::uint64_t{1} << 31;
+    result.shortRange = value >= std::numeric_limits<std::int16_t>::min() &&
+                        value <= std::numeric_limits<std::int16_t>::max();
+    if (isTypeCharacter(cursor.peek())) {
+        result.typeCharacter = cursor.peek();
+        cursor.advance();
+    }
+    return result;
+}
+
+// Rounds to a real: nearest, ties to even; 2^128 - 2^103 and above overflow.
+bool storeReal(double x, float& result) {
+    constexpr double limit = 0x1.ffffffp+127;
+    if (!(std::fabs(x) < limit)) return false;
+    result = static_cast<float>(x);
+    if (result == 0) result = 0; // never a negative zero
+    return true;
+}
+
+NumberScan errorScan(unsigned error) {
+    NumberScan scan;
+    scan.status = Status::error;
+    scan.error = error;
+    return scan;
+}
+
+} // namespace
+
+NumberScan scanNumber(std::string_view line) {
+    Cursor cursor(line);
+    cursor.skipBlanks();
+    const Converted item = cursor.next('&') ? convertInteger(cursor) : convertDecimal(cursor);
+
+    // The type character is checked before the overflow of the value is.
+    if (item.typeCharacter == '%' && !(item.writtenAsInteger && item.shortRange))
+        return errorScan(typeMismatch);
+    if (item.typeCharacter == '&' && !(item.writtenAsInteger && item.longRange))
+        return errorScan(typeMismatch);
+    float stored = 0;
+    if (item.overflowed || !storeReal(item.value, stored)) return errorScan(overflowError);
+
+    cursor.skipBlanks();
+    NumberScan scan;
+    if (!cursor.atEnd()) return scan;
+    scan.status = Status::accepted;
+    scan.value = Real(stored);
+    return scan;
+}
+
+} // namespace veskaron

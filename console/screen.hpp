@@ -1,0 +1,71 @@
+#pragma once
+
+#include <climits>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace veskaron {
+
+// The text screen: cells of one attribute, the shared cursor with its pending
+// state, and what has changed since the terminal was last brought up to date.
+struct Screen {
+    int width = 80;
+    int height = 25;
+    std::vector<std::uint8_t> cells = std::vector<std::uint8_t>(80 * 25, ' ');
+    int cursorRow = 1;
+    int cursorColumn = 1; // width + 1: pending, the last column was just written
+    bool functionKeyLineShown = false;
+    bool cursorVisible = false;
+    bool insertCursor = false; // block cursor while insertMode is on
+
+    // Changes not yet drawn.
+    bool cleared = false;
+    int scrolls = 0; // text-area scrolls, drawn before the changed rows
+    int firstChangedRow = INT_MAX;
+    int lastChangedRow = 0;
+    int bells = 0;
+};
+
+// The console: the screen and the redirected standard output.
+struct Console {
+    Screen screen;
+    bool toStandardOutput = false;  // standard output is not the terminal
+    bool fromStandardInput = false; // standard input is not the terminal
+    int outputColumn = 1;
+    std::string standardOutput; // bytes not yet written to standard output
+};
+
+extern Console console;
+
+// A blank screen of the given size, cursor at home, nothing pending.
+void resetScreen(Screen& screen, int width, int height);
+
+inline int textAreaHeight(const Screen& screen) {
+    return screen.height - 1;
+}
+
+inline std::uint8_t cellAt(const Screen& screen, int row, int column) {
+    return screen.cells[static_cast<std::size_t>((row - 1) * screen.width + column - 1)];
+}
+
+void markChanged(Screen& screen, int row);
+void putCell(Screen& screen, int row, int column, std::uint8_t code);
+
+// Characters at row, column onward within that row.
+void putCells(Screen& screen, int row, int column, std::string_view text);
+
+// Scrolls rows 1 to height - 1 up by one; the last text row becomes blank.
+void scrollTextArea(Screen& screen);
+
+// Cursor to column 1 of the next row of the text area, scrolling at the bottom.
+void nextRow(Screen& screen);
+
+// Draws the last row: the function-key fields when shown, blanks otherwise.
+void drawFunctionKeyLine(Screen& screen);
+
+// The text of one row, for tests and diagnostics.
+std::string rowText(const Screen& screen, int row);
+
+} // namespace veskaron

@@ -1,0 +1,5 @@
+#include "runtime/program.hpp"
+
+int main() {
+    return veskaron::runProgram();
+}

@@ -1,0 +1,45 @@
+#include "platform/display.hpp"
+
+#include "console/screen.hpp"
+#include "platform/terminal.hpp"
+
+namespace veskaron {
+namespace {
+
+constexpr std::size_t outputBlockSize = 64 * 1024;
+
+void forgetChanges(Screen& screen) {
+    screen.cleared = false;
+    screen.scrolls = 0;
+    screen.firstChangedRow = INT_MAX;
+    screen.lastChangedRow = 0;
+    screen.bells = 0;
+}
+
+} // namespace
+
+void presentScreen() {
+    if (terminal.drawing) {
+        writeTerminal(renderScreen(console.screen, terminal.view, terminal.style));
+    } else {
+        forgetChanges(console.screen);
+    }
+    if (console.standardOutput.size() >= outputBlockSize) flushStandardOutput();
+}
+
+void flushStandardOutput() {
+    if (console.standardOutput.empty()) return;
+    writeStandardOutputNow(console.standardOutput);
+    console.standardOutput.clear();
+}
+
+void writeStraight(std::string_view bytes) {
+    if (console.toStandardOutput) {
+        console.standardOutput += bytes;
+    } else {
+        finishScreen();
+        writeStandardOutputNow(bytes);
+    }
+}
+
+} // namespace veskaron

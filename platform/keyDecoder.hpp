@@ -1,0 +1,42 @@
+#pragma once
+
+#include "console/key.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <string_view>
+
+namespace veskaron {
+
+// The longest escape sequence kept whole; a longer one is swallowed up to its
+// final byte without being stored.
+inline constexpr std::size_t maximumSequenceLength = 64;
+
+struct KeyDecoderSettings {
+    std::uint8_t eraseCharacter = 127; // the terminal's erase character; 0: none
+    bool utf8 = false;                 // bytes 0x80 and up are UTF-8
+};
+
+// Turns the bytes of a terminal into keys, whatever the reads cut them into.
+struct KeyDecoder {
+    KeyDecoderSettings settings;
+    std::string pending;     // the start of a sequence or character still open
+    std::deque<Key> keys;    // decoded keys, oldest first
+    bool discarding = false; // inside an overlong sequence, up to its final byte
+};
+
+// Decodes the bytes that came in and appends the finished keys.
+void decodeBytes(KeyDecoder& decoder, std::string_view bytes);
+
+// True while bytes wait for more: a lone Esc, a cut sequence, a partial
+// UTF-8 character.
+bool hasPartialSequence(const KeyDecoder& decoder);
+
+// No more bytes came in time: a lone Esc is the Esc key, Esc with "[" or "O"
+// alone is Alt with that character, a cut sequence is swallowed, a partial
+// UTF-8 character is unmappable.
+void decodeTimeout(KeyDecoder& decoder);
+
+} // namespace veskaron

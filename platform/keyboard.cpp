@@ -1,0 +1,135 @@
+#include "platform/keyboard.hpp"
+
+#include "console/screen.hpp"
+#include "platform/display.hpp"
+#include "platform/terminal.hpp"
+
+#include <array>
+#include <cerrno>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace veskaron {
+namespace {
+
+// A cut escape sequence waits this long for its rest before it counts as keys.
+constexpr int sequenceTimeoutMilliseconds = 30;
+
+struct RedirectedInput {
+    std::array<char, 64 * 1024> buffer;
+    std::size_t position = 0;
+    std::size_t length = 0;
+    bool ended = false;
+    bool afterCarriageReturn = false;
+};
+
+RedirectedInput redirected;
+
+// Reads more of a redirected standard input; false at its end.
+bool fillRedirected() {
+    if (redirected.ended) return false;
+    flushStandardOutput(); // a program on the other side sees the prompt it answers
+    while (true) {
+        ssize_t n = ::read(STDIN_FILENO, redirected.buffer.data(), redirected.buffer.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            redirected.ended = true;
+            return false;
+        }
+        redirected.position = 0;
+        redirected.length = static_cast<std::size_t>(n);
+        return true;
+    }
+}
+
+std::optional<Key> nextRedirectedKey() {
+    while (true) {
+        if (redirected.position == redirected.length && !fillRedirected()) return std::nullopt;
+        auto byte = static_cast<std::uint8_t>(redirected.buffer[redirected.position++]);
+        bool afterCarriageReturn = redirected.afterCarriageReturn;
+        redirected.afterCarriageReturn = byte == '\r';
+        if (byte == '\n') {
+            // CR LF is one line end; a line feed alone ends the line too.
+            if (afterCarriageReturn) continue;
+            return Key::character('\r');
+        }
+        return Key::character(byte);
+    }
+}
+
+bool terminalEnded = false;
+
+// Reads what the terminal has, waiting up to `timeout` ms (-1: for ever);
+// false when nothing came in time or the terminal is gone.
+bool readTerminal(int timeout) {
+    if (terminalEnded) return false;
+    while (true) {
+        if (consumeContinued()) resumeConsole();
+        pollfd wanted{terminal.keyboardFd, POLLIN, 0};
+        int ready = ::poll(&wanted, 1, timeout);
+        if (ready < 0 && errno == EINTR) continue;
+        if (ready <= 0) {
+            if (ready < 0) terminalEnded = true;
+            return false;
+        }
+        char bytes[256];
+        ssize_t n = ::read(terminal.keyboardFd, bytes, sizeof bytes);
+        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
+        if (n <= 0) {
+            terminalEnded = true; // hangup: read gives 0 or EIO
+            return false;
+        }
+        decodeBytes(terminal.decoder, std::string_view(bytes, static_cast<std::size_t>(n)));
+        return true;
+    }
+}
+
+// Waits until the decoder holds a key; false when the terminal is gone.
+bool awaitTerminalKey() {
+    while (terminal.decoder.keys.empty()) {
+        if (terminalEnded) return false;
+        if (hasPartialSequence(terminal.decoder)) {
+            if (!readTerminal(sequenceTimeoutMilliseconds)) decodeTimeout(terminal.decoder);
+        } else {
+            readTerminal(-1);
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+bool keyWaiting() {
+    if (console.fromStandardInput) {
+        return redirected.position < redirected.length || fillRedirected();
+    }
+    if (!terminal.decoder.keys.empty()) return true;
+    readTerminal(0);
+    return !terminal.decoder.keys.empty();
+}
+
+std::optional<Key> waitForKey() {
+    if (console.fromStandardInput) return nextRedirectedKey();
+    flushStandardOutput();
+    if (!awaitTerminalKey()) return std::nullopt;
+    Key key = terminal.decoder.keys.front();
+    terminal.decoder.keys.pop_front();
+    return key;
+}
+
+void discardTypeAhead() {
+    if (console.fromStandardInput || terminal.keyboardFd < 0) return;
+    terminal.decoder.keys.clear();
+    terminal.decoder.pending.clear();
+    tcflush(terminal.keyboardFd, TCIFLUSH);
+}
+
+void waitForKeyPress() {
+    if (terminal.keyboardFd < 0) return;
+    awaitTerminalKey();
+    // The rest of a key's sequence must not reach the shell afterwards.
+    discardTypeAhead();
+}
+
+} // namespace veskaron

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "console/screen.hpp"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace veskaron {
+
+// How the terminal is driven.
+struct RenderStyle {
+    bool utf8 = true;          // bytes drawn as their code page 437 glyphs
+    bool colour = true;        // light grey on black; off: the terminal's default colours
+    bool linuxConsole = false; // cursor shapes by the Linux console's own sequence
+};
+
+// What the terminal shows, as far as this program has drawn it.
+struct TerminalView {
+    bool known = false; // false: nothing drawn yet, or the contents were lost
+    std::vector<std::uint8_t> cells;
+    int width = 0;
+    int row = 0; // the terminal's cursor; 0: not known
+    int column = 0;
+    bool cursorVisible = true; // as found at start
+    int cursorShape = -1;      // -1: the terminal's own, 0: underline, 1: block
+    bool attributeSet = false;
+};
+
+// The bytes that bring the terminal from `view` to `screen`, and the changes
+// of `screen` marked as drawn.
+std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style);
+
+// The bytes that give the terminal back its own state: scroll region, attributes,
+// cursor shape and visibility; the cursor stays where it is.
+std::string terminalRestoreSequence(const RenderStyle& style);
+
+} // namespace veskaron

@@ -1,0 +1,208 @@
+#include "platform/terminal.hpp"
+
+#include "console/screen.hpp"
+#include "platform/display.hpp"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <string>
+#include <sys/ioctl.h>
+#include <unistd.h>
+
+namespace veskaron {
+
+Terminal terminal;
+
+namespace {
+
+constexpr int standardWidth = 80;
+constexpr int standardHeight = 25;
+
+// The restore bytes, made before any handler can need them.
+char restoreBytes[64];
+std::size_t restoreLength = 0;
+
+void writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return; // refused writes are not reported
+        data += n;
+        size -= static_cast<std::size_t>(n);
+    }
+}
+
+void restoreMode() {
+    if (terminal.modeChanged) tcsetattr(terminal.modeFd, TCSADRAIN, &terminal.savedMode);
+}
+
+void enterRawMode() {
+    termios raw = terminal.savedMode;
+    raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
+    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VTIME] = 0;
+    if (tcsetattr(terminal.modeFd, TCSADRAIN, &raw) == 0) terminal.modeChanged = true;
+}
+
+// Signals from outside: the terminal is put back, then the signal acts as it
+// would have without this program's handler. Only async-signal-safe calls.
+void endBySignal(int signalNumber) {
+    int savedErrno = errno;
+    if (terminal.screenFd >= 0) writeAll(terminal.screenFd, restoreBytes, restoreLength);
+    restoreMode();
+    signal(signalNumber, SIG_DFL);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    raise(signalNumber);
+    errno = savedErrno;
+}
+
+volatile sig_atomic_t continued = 0;
+
+void stopBySignal(int signalNumber) {
+    int savedErrno = errno;
+    endBySignal(signalNumber); // stops here until SIGCONT
+    // Continued: raw mode again; the screen is drawn anew at the next key wait.
+    struct sigaction action {};
+    action.sa_handler = stopBySignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTSTP, &action, nullptr);
+    if (terminal.modeChanged) {
+        terminal.modeChanged = false;
+        enterRawMode();
+    }
+    continued = 1;
+    errno = savedErrno;
+}
+
+void installHandlers() {
+    struct sigaction action {};
+    sigemptyset(&action.sa_mask);
+    action.sa_handler = endBySignal;
+    for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(s, &action, nullptr);
+    action.sa_handler = stopBySignal;
+    sigaction(SIGTSTP, &action, nullptr);
+    signal(SIGPIPE, SIG_IGN);
+}
+
+bool localeIsUtf8() {
+    setlocale(LC_CTYPE, "");
+    const char* codeset = nl_langinfo(CODESET);
+    bool utf8 = codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+    setlocale(LC_CTYPE, "C");
+    return utf8;
+}
+
+void readSize(int fd, int& width, int& height) {
+    width = standardWidth;
+    height = standardHeight;
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) == 0) {
+        if (size.ws_col > 0) width = size.ws_col;
+        if (size.ws_row > 0) height = size.ws_row;
+    }
+    // The text area needs a row and the function-key line one field.
+    if (height < 2) height = 2;
+    if (width < 8) width = 8;
+}
+
+} // namespace
+
+void openConsole() {
+    const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
+    const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+    console.fromStandardInput = !inputIsTerminal;
+    console.toStandardOutput = !outputIsTerminal;
+
+    if (outputIsTerminal) {
+        terminal.screenFd = STDOUT_FILENO;
+    } else if (inputIsTerminal) {
+        terminal.screenFd = ::open("/dev/tty", O_WRONLY | O_NOCTTY | O_CLOEXEC);
+        terminal.ownsScreenFd = terminal.screenFd >= 0;
+    }
+    if (inputIsTerminal) terminal.keyboardFd = STDIN_FILENO;
+
+    int width = standardWidth;
+    int height = standardHeight;
+    if (terminal.screenFd >= 0) readSize(terminal.screenFd, width, height);
+    terminal.drawing = terminal.screenFd >= 0;
+    resetScreen(console.screen, width, height);
+
+    const char* term = std::getenv("TERM");
+    const char* noColour = std::getenv("NO_COLOR");
+    terminal.style.utf8 = localeIsUtf8();
+    terminal.style.colour = noColour == nullptr || noColour[0] == '\0';
+    terminal.style.linuxConsole = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+    std::string restore = terminalRestoreSequence(terminal.style);
+    restoreLength = std::min(restore.size(), sizeof restoreBytes);
+    std::memcpy(restoreBytes, restore.data(), restoreLength);
+
+    terminal.modeFd = inputIsTerminal ? STDIN_FILENO : terminal.screenFd;
+    installHandlers();
+    if (terminal.modeFd >= 0 && tcgetattr(terminal.modeFd, &terminal.savedMode) == 0) {
+        enterRawMode();
+    }
+    if (inputIsTerminal) {
+        terminal.decoder.settings.eraseCharacter =
+            terminal.modeChanged ? terminal.savedMode.c_cc[VERASE] : std::uint8_t{127};
+        terminal.decoder.settings.utf8 = terminal.style.utf8;
+    }
+}
+
+void finishScreen() {
+    if (!terminal.drawing) return;
+    Screen& screen = console.screen;
+    if (screen.functionKeyLineShown) {
+        screen.functionKeyLineShown = false;
+        drawFunctionKeyLine(screen);
+    }
+    screen.cursorVisible = false;
+    presentScreen();
+    terminal.drawing = false;
+}
+
+void closeConsole() {
+    finishScreen();
+    flushStandardOutput();
+    if (terminal.screenFd >= 0 && terminal.view.known)
+        writeAll(terminal.screenFd, restoreBytes, restoreLength);
+    restoreMode();
+    terminal.modeChanged = false;
+    if (terminal.ownsScreenFd) ::close(terminal.screenFd);
+    terminal = Terminal{};
+    signal(SIGTERM, SIG_DFL);
+    signal(SIGHUP, SIG_DFL);
+    signal(SIGINT, SIG_DFL);
+    signal(SIGQUIT, SIG_DFL);
+    signal(SIGTSTP, SIG_DFL);
+}
+
+bool consumeContinued() {
+    if (continued == 0) return false;
+    continued = 0;
+    return true;
+}
+
+void resumeConsole() {
+    terminal.view = TerminalView{};
+    presentScreen();
+}
+
+void writeTerminal(std::string_view bytes) {
+    if (terminal.screenFd >= 0 && !bytes.empty())
+        writeAll(terminal.screenFd, bytes.data(), bytes.size());
+}
+
+void writeStandardOutputNow(std::string_view bytes) {
+    writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
+}
+
+} // namespace veskaron

@@ -1,0 +1,60 @@
+#include "runtime/program.hpp"
+
+#include "platform/display.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/terminal.hpp"
+#include "runtime/messages.hpp"
+#include "runtime/stops.hpp"
+
+#include <new>
+
+namespace veskaron {
+namespace {
+
+// After an error report or a break, on the terminal only.
+void closingKeyWait() {
+    if (console.fromStandardInput || console.toStandardOutput) return;
+    writeStraight("\r\n");
+    writeStraight(messageText(hitAnyKeyMessage));
+    // The fixed pause: 200 x 1000 idle iterations.
+    volatile long idle = 0;
+    while (idle < 200L * 1000L) idle = idle + 1;
+    discardTypeAhead();
+    waitForKeyPress();
+    writeStraight("\r\n");
+}
+
+void reportError(const RunTimeError& error) {
+    writeStraight(errorReport(error.number, error.location));
+    if ((error.number >> 8) != 0x98) closingKeyWait();
+}
+
+// Whatever ends the run, the console is put back exactly once.
+struct ConsoleOwner {
+    ~ConsoleOwner() { closeConsole(); }
+};
+
+} // namespace
+
+int runProgram() {
+    ConsoleOwner owner;
+    try {
+        try {
+            startUp();
+            runCalculator();
+            endProgram();
+        } catch (const std::bad_alloc&) {
+            raiseError(outOfMemory);
+        }
+    } catch (const ProgramEndRequest&) {
+    } catch (const RunTimeError& error) {
+        reportError(error);
+    } catch (const BreakStopRequest&) {
+        discardTypeAhead();
+        writeStraight(messageText(breakMessage));
+        closingKeyWait();
+    }
+    return 0;
+}
+
+} // namespace veskaron

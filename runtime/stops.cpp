@@ -1,0 +1,60 @@
+#include "runtime/stops.hpp"
+
+#include "platform/process.hpp"
+#include "runtime/messages.hpp"
+
+#include <cstdio>
+
+namespace veskaron {
+
+namespace {
+
+constexpr std::string_view moduleName = "VESKARON";
+
+std::string hexWord(std::uint16_t value) {
+    char digits[5];
+    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(value));
+    return digits;
+}
+
+bool isStartUpFailure(unsigned number) {
+    return (number >> 8) == 0x98;
+}
+
+} // namespace
+
+ErrorLocation errorLocation(const void* site) {
+    auto base = programLoadAddress();
+    auto address = reinterpret_cast<std::uintptr_t>(site);
+    return {static_cast<std::uint16_t>(base >> 4), static_cast<std::uint16_t>(address - base)};
+}
+
+[[gnu::noinline]] void raiseError(unsigned number, const void* site) {
+    if (site == nullptr) site = __builtin_return_address(0);
+    throw RunTimeError{number, errorLocation(site)};
+}
+
+void breakStop() {
+    throw BreakStopRequest{};
+}
+
+void endProgram() {
+    throw ProgramEndRequest{};
+}
+
+std::string errorReport(unsigned number, ErrorLocation location) {
+    std::string report = "\r\n";
+    report += messageText(number);
+    if (isStartUpFailure(number)) return report;
+    report += messageText(inMessage);
+    report += messageText(moduleMessage);
+    report += moduleName;
+    report += messageText(atAddressMessage);
+    report += hexWord(location.segment);
+    report += ':';
+    report += hexWord(location.offset);
+    report += "\r\n";
+    return report;
+}
+
+} // namespace veskaron

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace veskaron {
+
+// Where a failing operation stands: the run's code segment and the offset of
+// the point just after the failing call.
+struct ErrorLocation {
+    std::uint16_t segment = 0;
+    std::uint16_t offset = 0;
+};
+
+// A run-time error (1 to 255), a fatal error (0x90nn) or a start-up failure
+// (0x98nn) on its way to the conversion guard of the prompted input or to the
+// report at the end of the program.
+struct RunTimeError {
+    unsigned number = 0;
+    ErrorLocation location;
+};
+
+// The break key read at a prompt.
+struct BreakStopRequest {};
+
+// The calculator's normal end.
+struct ProgramEndRequest {};
+
+// Raises run-time error `number`; never returns. `site` is the code address
+// just after the failing operation; without it, the caller's return address.
+[[noreturn]] void raiseError(unsigned number, const void* site = nullptr);
+
+[[noreturn]] void breakStop();
+[[noreturn]] void endProgram();
+
+// The location of the code address `site` in this run.
+ErrorLocation errorLocation(const void* site);
+
+// The bytes of the error report for `number`, CR LF line ends.
+std::string errorReport(unsigned number, ErrorLocation location);
+
+} // namespace veskaron

@@ -1,0 +1,79 @@
+// The key decoder must give the same keys however the reads cut the bytes,
+// keep only a bounded start of a sequence, and decide everything on a timeout.
+// Input: a byte of settings, a byte that chooses the cuts, then the bytes.
+
+#include "platform/keyDecoder.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+namespace {
+
+using namespace veskaron;
+
+void require(bool condition) {
+    if (!condition) std::abort();
+}
+
+KeyDecoder freshDecoder(std::uint8_t flags) {
+    KeyDecoder decoder;
+    decoder.settings.utf8 = (flags & 1) != 0;
+    decoder.settings.eraseCharacter = (flags & 2) != 0 ? 8 : 127;
+    return decoder;
+}
+
+void feed(KeyDecoder& decoder, std::string_view bytes) {
+    decodeBytes(decoder, bytes);
+    require(decoder.pending.size() <= maximumSequenceLength);
+}
+
+bool sameState(const KeyDecoder& a, const KeyDecoder& b) {
+    return a.keys == b.keys && a.pending == b.pending && a.discarding == b.discarding;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    const std::uint8_t flags = data[0];
+    const std::uint8_t chooser = data[1];
+    const std::string_view bytes(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    KeyDecoder whole = freshDecoder(flags);
+    feed(whole, bytes);
+
+    // Cut in two at a chosen point.
+    KeyDecoder halves = freshDecoder(flags);
+    const std::size_t cut = bytes.empty() ? 0 : chooser % (bytes.size() + 1);
+    feed(halves, bytes.substr(0, cut));
+    feed(halves, bytes.substr(cut));
+    require(sameState(whole, halves));
+
+    // One byte at a time.
+    KeyDecoder single = freshDecoder(flags);
+    for (std::size_t i = 0; i < bytes.size(); ++i) feed(single, bytes.substr(i, 1));
+    require(sameState(whole, single));
+
+    // Pieces of chosen lengths with a timeout after some of them.
+    KeyDecoder paused = freshDecoder(flags);
+    std::size_t pos = 0;
+    unsigned state = chooser;
+    while (pos < bytes.size()) {
+        state = state * 1103515245u + 12345u;
+        const std::size_t length = 1 + (state >> 16) % 8;
+        feed(paused, bytes.substr(pos, length));
+        pos += length;
+        if (((state >> 8) & 3) == 0) decodeTimeout(paused);
+    }
+    for (KeyDecoder* decoder : {&whole, &paused}) {
+        decodeTimeout(*decoder);
+        require(decoder->pending.empty() && !hasPartialSequence(*decoder));
+        for (const Key& key : decoder->keys) {
+            require(!key.isSpecial || key.special == SpecialKey::altCharacter || key.code == 0);
+            require(key.isSpecial || (!key.shift && !key.ctrl && !key.alt));
+        }
+    }
+    return 0;
+}

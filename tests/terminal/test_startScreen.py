@@ -1,0 +1,120 @@
+"""The program on an 80x25 terminal: the start screen, and the terminal as
+the program leaves it after a normal end, a signal and a break."""
+
+import signal
+import unittest
+
+from tmuxharness import TerminalSession
+
+choicePrompt = "Select Option 1 through 4   "
+startScreen = [
+    "VESKARON by Tavrin Quennick, Q9ZV",
+    "",
+    "OPTIONS",
+    "",
+    "1. Convert wire gauge to wire diameter in mils and millimeters",
+    "2. Design a loading coil",
+    "3. Calculate inductance for coil dimensions in inches",
+    "4. Calculate inductance for coil dimensions in millimeters",
+    "",
+    choicePrompt,
+]
+promptCursor = (10, len(choicePrompt) + 1)
+
+
+def padded(rows, height=25, width=80):
+    """Rows as the screen holds them: each of full width, blank rows below."""
+    return [row.ljust(width) for row in rows] + [" " * width] * (height - len(rows))
+
+
+class StartScreenTest(unittest.TestCase):
+    def startProgram(self):
+        """A fresh terminal with the program waiting at the choice prompt."""
+        terminal = TerminalSession()
+        self.addCleanup(terminal.close)
+        terminal.start()
+        terminal.waitForText(choicePrompt.rstrip())
+        terminal.waitFor(lambda: terminal.cursor() == promptCursor)
+        return terminal
+
+    def answer(self, terminal, text, nextPrompt):
+        terminal.sendText(text)
+        terminal.sendKeys("Enter")
+        if nextPrompt is not None:
+            terminal.waitForText(nextPrompt)
+
+    def assertScreen(self, terminal, rows):
+        self.assertEqual(terminal.screen(), padded(rows), "\n" + terminal.screenDump())
+
+    def assertTerminalRestored(self, terminal):
+        before, after = terminal.sttySettings()
+        self.assertEqual(after, before, "stty -g after the run")
+        self.assertTrue(terminal.cursorVisible(), "cursor shown again")
+        self.assertFalse(terminal.alternateScreen(), "on the normal screen")
+
+    def test_startScreen(self):
+        terminal = self.startProgram()
+        self.assertScreen(terminal, startScreen)
+        self.assertEqual(terminal.cursor(), promptCursor)
+        self.assertTrue(terminal.cursorVisible(), "cursor shown while a line is typed")
+        self.assertIsNone(terminal.exitStatus())
+
+    def test_normalEnd(self):
+        terminal = self.startProgram()
+        self.answer(terminal, "1", "Enter the AWG number (1 to 40)")
+        self.answer(terminal, "12", "Another calculation? (Y or N)")
+        self.answer(terminal, "n", "Return to options menu? (Y or N)")
+        self.answer(terminal, "n", None)
+        self.assertEqual(terminal.waitForExit(), 0)
+        self.assertScreen(
+            terminal,
+            [
+                "# 12 AWG = 80.8 mils or 2.051 mm diameter",
+                "",
+                "Another calculation? (Y or N)  n",
+                "",
+                "Return to options menu? (Y or N) n",
+            ],
+        )
+        self.assertEqual(terminal.cursor(), (6, 1), "where the next output would go")
+        self.assertTerminalRestored(terminal)
+
+    def test_signalFromOutside(self):
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal.Signals(number).name):
+                terminal = self.startProgram()
+                terminal.sendText("12")
+                terminal.waitForText(choicePrompt + "12")
+                terminal.sendSignal(number)
+                self.assertEqual(terminal.waitForExit(), -number, "ended by the signal")
+                self.assertScreen(terminal, startScreen[:-1] + [choicePrompt + "12"])
+                self.assertTerminalRestored(terminal)
+
+    def test_breakAtChoicePrompt(self):
+        terminal = self.startProgram()
+        terminal.sendText("12")
+        terminal.waitForText(choicePrompt + "12")
+        terminal.sendKeys("C-c")
+        terminal.waitForText("Hit any key to return to system")
+        broken = startScreen[:-1] + [choicePrompt + "12*Break*", "Hit any key to return to system"]
+        self.assertScreen(terminal, broken)
+        self.assertFalse(
+            terminal.waitFor(lambda: terminal.exitStatus() is not None, timeout=0.5),
+            "the program waits for a key",
+        )
+        # Keys pressed during the pause before the wait are discarded, so press
+        # again until one is taken.
+        ended = False
+        for _ in range(10):
+            terminal.sendText("x")
+            ended = terminal.waitFor(lambda: terminal.exitStatus() is not None, timeout=1)
+            if ended:
+                break
+        self.assertTrue(ended, "a key ends the wait\n" + terminal.screenDump())
+        self.assertEqual(terminal.exitStatus(), 0)
+        self.assertScreen(terminal, broken)
+        self.assertTerminalRestored(terminal)
+
+
+if __name__ == "__main__":
+    unittest.main()
