@@ -330,12 +330,18 @@ TEST_F(ArithmeticTest, compareIsExact) {
     EXPECT_FALSE(isLess(Real{1}, Real{1}));
 }
 
+// Two different places that divide by zero.
+[[gnu::noinline]] void divideOneByZero() {
+    Real{1} / Real{0};
+}
+[[gnu::noinline]] void divideTwoByZero() {
+    Real{2} / Real{0};
+}
+
 TEST_F(ArithmeticTest, anErrorNamesTheCallThatFailed) {
-    ErrorLocation first[2], second;
-    for (auto& location : first) location = locationOf([] { Real{1} / Real{0}; });
-    second = locationOf([] { Real{1} / Real{0}; });
-    EXPECT_EQ(first[0].offset, first[1].offset);
-    EXPECT_NE(first[0].offset, second.offset);
+    const ErrorLocation first = locationOf(divideOneByZero);
+    EXPECT_EQ(locationOf(divideOneByZero).offset, first.offset);
+    EXPECT_NE(locationOf(divideTwoByZero).offset, first.offset);
 
     // Each operation reports its caller, not a point inside the arithmetic.
     const ErrorLocation sites[] = {
