@@ -53,6 +53,7 @@ ClosingAnswer closingQuestions() {
 }
 
 void runCalculator() {
+    figures = Figures{};
     clearScreen();
     printLine("VESKARON by Tavrin Quennick, Q9ZV");
     while (true) {

@@ -17,7 +17,10 @@ namespace {
 // The typed line goes to a redirected standard output once Enter is
 // pressed; the end of line goes there and to the screen alike.
 void endTypedLine(const std::string& line) {
-    if (console.toStandardOutput) {
+    if (console.lineDialogue) {
+        // The terminal has echoed the line and its end already.
+        console.outputColumn = 1;
+    } else if (console.toStandardOutput) {
         console.standardOutput += line;
         model::endLine();
         nextRow(console.screen);

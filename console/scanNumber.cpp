@@ -24,13 +24,12 @@ constexpr bool isTypeCharacter(char c) {
     return c == '!' || c == '#' || c == '%' || c == '&';
 }
 
-// ---------------------------------------------------------------------------
 // Powers of ten in the extended format, correctly rounded (nearest, ties to
 // even), built at compile time from the exact integers 10^k.
 
 constexpr int largestPower = 400; // beyond it every value overflows or is zero
 
-struct Binary64 {
+struct ExtendedPower {
     std::uint64_t significand = 0; // top bit set
     int exponent = 0;              // value = significand × 2^exponent
 };
@@ -72,7 +71,7 @@ constexpr bool anyBitBelow(const Limbs& a, int p) {
     return s != 0 && (a[static_cast<std::size_t>(w)] & ((std::uint32_t{1} << s) - 1)) != 0;
 }
 
-constexpr Binary64 roundedTo64Bits(const Limbs& a) {
+constexpr ExtendedPower roundedTo64Bits(const Limbs& a) {
     const int top = topBit(a);
     if (top < 64) {
         const std::uint64_t exact = bitsFrom(a, 0);
@@ -93,8 +92,8 @@ constexpr Binary64 roundedTo64Bits(const Limbs& a) {
     return {significand, exponent};
 }
 
-constexpr std::array<Binary64, largestPower + 1> makePowersOfTen() {
-    std::array<Binary64, largestPower + 1> powers{};
+constexpr std::array<ExtendedPower, largestPower + 1> makePowersOfTen() {
+    std::array<ExtendedPower, largestPower + 1> powers{};
     Limbs value{};
     value[0] = 1;
     for (int k = 0; k <= largestPower; ++k) {
@@ -120,11 +119,10 @@ static_assert(powersOfTen[400].significand == 0xDA763FC8CB9FF9E6 &&
               powersOfTen[400].exponent == 1265);
 
 long double powerOfTen(int k) {
-    const Binary64 p = powersOfTen[static_cast<std::size_t>(k)];
+    const ExtendedPower p = powersOfTen[static_cast<std::size_t>(k)];
     return std::ldexp(static_cast<long double>(p.significand), p.exponent);
 }
 
-// ---------------------------------------------------------------------------
 // The item and what the conversion found about it.
 
 struct Converted {
@@ -162,6 +160,8 @@ constexpr int significantDigits = 18;
 constexpr std::int64_t exponentCap = 1'000'000'000'000'000; // far beyond any result
 
 // digits × 10^scale in extended, rounded to double; false when it overflows.
+// A negative power divides by 10^-scale: exact up to 10^27, the quotient is
+// then rounded once, where multiplying by a rounded 10^scale would round twice.
 bool decimalValue(std::uint64_t digits, std::int64_t scale, bool negative, double& result) {
     result = 0;
     if (digits == 0 || scale < -largestPower) return true;

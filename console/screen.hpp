@@ -33,6 +33,7 @@ struct Console {
     Screen screen;
     bool toStandardOutput = false;  // standard output is not the terminal
     bool fromStandardInput = false; // standard input is not the terminal
+    bool lineDialogue = false;      // the keys come from a terminal that echoes the lines itself
     int outputColumn = 1;
     std::string standardOutput; // bytes not yet written to standard output
 };

@@ -1,5 +1,7 @@
 #include "platform/keyDecoder.hpp"
 
+#include "console/lineEditor.hpp"
+
 #include "platform/codepage.hpp"
 
 #include <array>
@@ -280,7 +282,11 @@ private:
             cp = (cp << 6) | (b & 0x3F);
         }
         const auto code = cp437FromCodePoint(cp);
-        return code ? produce(trailing + 1, Key::character(*code)) : unmappable(trailing + 1);
+        // A glyph typed or pasted is a character of the line, never a key
+        // that edits or stops: the glyphs of such control codes are refused.
+        if (!code || (*code < 0x20 && !isLineCharacter(Key::character(*code))))
+            return unmappable(trailing + 1);
+        return produce(trailing + 1, Key::character(*code));
     }
 
     // `s` starts with ESC.

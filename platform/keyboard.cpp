@@ -100,6 +100,14 @@ bool awaitTerminalKey() {
 
 } // namespace
 
+void resetKeyboard() {
+    redirected.position = 0;
+    redirected.length = 0;
+    redirected.ended = false;
+    redirected.afterCarriageReturn = false;
+    terminalEnded = false;
+}
+
 bool keyWaiting() {
     if (console.fromStandardInput) {
         return redirected.position < redirected.length || fillRedirected();

@@ -17,6 +17,9 @@ std::optional<Key> waitForKey();
 // Throws away the keys typed so far.
 void discardTypeAhead();
 
+// Forgets the input of an earlier run in this process.
+void resetKeyboard();
+
 // Waits for one key press on the terminal, not echoed; any key.
 void waitForKeyPress();
 

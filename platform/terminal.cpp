@@ -2,12 +2,14 @@
 
 #include "console/screen.hpp"
 #include "platform/display.hpp"
+#include "platform/keyboard.hpp"
 
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <langinfo.h>
 #include <locale.h>
 #include <string>
@@ -83,14 +85,25 @@ void stopBySignal(int signalNumber) {
     errno = savedErrno;
 }
 
+// The signals whose handling this run changes, and what it was before.
+constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGPIPE};
+struct sigaction previousActions[std::size(handledSignals)];
+
 void installHandlers() {
-    struct sigaction action {};
-    sigemptyset(&action.sa_mask);
-    action.sa_handler = endBySignal;
-    for (int s : {SIGTERM, SIGHUP, SIGINT, SIGQUIT}) sigaction(s, &action, nullptr);
-    action.sa_handler = stopBySignal;
-    sigaction(SIGTSTP, &action, nullptr);
-    signal(SIGPIPE, SIG_IGN);
+    for (std::size_t i = 0; i < std::size(handledSignals); ++i) {
+        int signalNumber = handledSignals[i];
+        struct sigaction action {};
+        sigemptyset(&action.sa_mask);
+        action.sa_handler = signalNumber == SIGPIPE   ? SIG_IGN
+                            : signalNumber == SIGTSTP ? stopBySignal
+                                                      : endBySignal;
+        sigaction(signalNumber, &action, &previousActions[i]);
+    }
+}
+
+void restoreHandlers() {
+    for (std::size_t i = 0; i < std::size(handledSignals); ++i)
+        sigaction(handledSignals[i], &previousActions[i], nullptr);
 }
 
 bool localeIsUtf8() {
@@ -114,11 +127,26 @@ void readSize(int fd, int& width, int& height) {
     if (width < 8) width = 8;
 }
 
+// A terminal that cannot address the cursor, as in an editor's shell buffer.
+bool cannotAddressCursor() {
+    const char* term = std::getenv("TERM");
+    return term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0;
+}
+
 } // namespace
 
 void openConsole() {
-    const bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
-    const bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+    console = Console{};
+    resetKeyboard();
+    bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
+    bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+    if ((inputIsTerminal || outputIsTerminal) && cannotAddressCursor()) {
+        // A plain line dialogue, as if both streams were redirected; the
+        // terminal keeps its own mode, echo and line editing.
+        console.lineDialogue = inputIsTerminal;
+        inputIsTerminal = false;
+        outputIsTerminal = false;
+    }
     console.fromStandardInput = !inputIsTerminal;
     console.toStandardOutput = !outputIsTerminal;
 
@@ -178,11 +206,7 @@ void closeConsole() {
     terminal.modeChanged = false;
     if (terminal.ownsScreenFd) ::close(terminal.screenFd);
     terminal = Terminal{};
-    signal(SIGTERM, SIG_DFL);
-    signal(SIGHUP, SIG_DFL);
-    signal(SIGINT, SIG_DFL);
-    signal(SIGQUIT, SIG_DFL);
-    signal(SIGTSTP, SIG_DFL);
+    restoreHandlers();
 }
 
 bool consumeContinued() {

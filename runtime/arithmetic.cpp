@@ -25,7 +25,8 @@ constexpr std::uint32_t sseControlStatus = 0x1F80;
 
 // Clears the flags and hands the operands to the operation through an empty
 // asm: the compiler cannot see their values, so it can neither fold the
-// operation nor move it ahead of the clear.
+// operation nor move it ahead of the clear. x87 operands of an asm must name
+// their stack registers (t = st(0), u = st(1)).
 inline void beginOperation(long double& a, long double& b) {
     asm volatile("fnclex");
     asm volatile("" : "+t"(a), "+u"(b));
@@ -124,6 +125,8 @@ inline void discardFlags() {
         x = -x;
     }
 
+    // Every exception is masked already, so the faults of the steps below
+    // only set flags, which are thrown away at the end.
     const long double t = log2Product(y, x);
     // A NaN here comes only from an infinite operand (infinity times log2 1):
     // an invalid operation.

@@ -163,6 +163,7 @@ public:
             return coin() ? -b : b;
         }
         case 2: { // a result near the top or the bottom of the extended range
+            if (a == 0) return any();
             const int exponent = std::ilogb(a);
             const int target =
                 coin() ? 16383 - static_cast<int>(below(2)) : -16382 - static_cast<int>(below(66));

@@ -227,7 +227,12 @@ TEST(KeyDecoderTest, MapsUtf8ToCodePage437) {
          "b",
          {ch('a'), ch(0x82), ch('b')},
          utf8Settings},
-        {"\xe2\x82\xac", {unmappableKey}, utf8Settings},     // €
+        {"\xe2\x82\xac", {unmappableKey}, utf8Settings}, // €
+        // Glyphs of control codes that act as keys are refused, not acted on.
+        {"\xe2\x99\xa5", {unmappableKey}, utf8Settings},     // ♥ would be the break
+        {"\xe2\x99\xaa", {unmappableKey}, utf8Settings},     // ♪ would be Enter
+        {"\xe2\x86\x90", {unmappableKey}, utf8Settings},     // ← would be Esc
+        {"\xe2\x8c\x82", {ch(127)}, utf8Settings},           // ⌂ is a character
         {"\xf0\x9f\x98\x80", {unmappableKey}, utf8Settings}, // a four-byte character
         {"\x1b\xc3\xa9", {Key::altWith(0x82)}, utf8Settings},
         {"\x1b\xe2\x82\xac", {unmappableKey}, utf8Settings},

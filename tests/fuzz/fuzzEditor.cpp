@@ -1,0 +1,51 @@
+// Terminal bytes through the key decoder into the line-editor model.
+#include "console/lineEditor.hpp"
+#include "platform/keyDecoder.hpp"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+using namespace veskaron;
+
+namespace {
+
+void checkLine(const LineEditor& editor) {
+    if (editor.line.size() > maximumLineLength || editor.cursor > editor.line.size() ||
+        editor.typeAheadBatch.size() > typeAheadBatchLimit)
+        std::abort();
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    KeyDecoder decoder;
+    decoder.settings.utf8 = (data[0] & 1) != 0;
+    LineEditor editor;
+    startLine(editor);
+    std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
+    // Bytes arrive in reads of up to 7; the first byte also picks where a
+    // pause lets a cut sequence time out.
+    std::size_t timeoutEvery = 1 + (data[0] >> 1) % 13;
+    std::size_t reads = 0;
+    while (!bytes.empty()) {
+        std::size_t piece = std::min<std::size_t>(bytes.size(), 1 + reads % 7);
+        decodeBytes(decoder, bytes.substr(0, piece));
+        bytes.remove_prefix(piece);
+        if (++reads % timeoutEvery == 0) decodeTimeout(decoder);
+        if (decoder.pending.size() > maximumSequenceLength + 8) std::abort();
+        while (!decoder.keys.empty()) {
+            Key key = decoder.keys.front();
+            decoder.keys.pop_front();
+            EditOutcome outcome =
+                isLineCharacter(key) ? addToBatch(editor, key.code) : applyKey(editor, key);
+            checkLine(editor);
+            if (outcome.action == EditAction::enter || outcome.action == EditAction::breakStop)
+                startLine(editor);
+        }
+        if (decoder.keys.empty()) putBatch(editor);
+        checkLine(editor);
+    }
+    return 0;
+}
