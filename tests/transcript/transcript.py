@@ -9,13 +9,14 @@ written as ????:????. Several inputs may share one transcript.
 import difflib
 import os
 import re
+import shlex
 import subprocess
 import unittest
 from dataclasses import dataclass
 from pathlib import Path
 
 goldenDirectory = Path(__file__).resolve().parent / "golden"
-timeoutSeconds = 20
+timeoutSeconds = 120 if os.environ.get("VESKARON_WRAPPER") else 20
 
 locationPrefix = b" at address "
 locationPattern = re.compile(rb" at address [0-9A-F]{4}:[0-9A-F]{4}")
@@ -41,9 +42,11 @@ def runProgram(stdin, env=None):
     controlling terminal, so that no screen of it can reach the terminal."""
     environment = {k: v for k, v in os.environ.items() if k != "NO87"}
     environment.update(env or {})
+    # VESKARON_WRAPPER runs the program under a checker, e.g. valgrind.
+    command = shlex.split(os.environ.get("VESKARON_WRAPPER", "")) + [binaryPath()]
     try:
         completed = subprocess.run(
-            [binaryPath()],
+            command,
             input=stdin,
             capture_output=True,
             env=environment,
