@@ -180,12 +180,12 @@ std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& 
     return out;
 }
 
-std::string terminalRestoreSequence(const RenderStyle& style) {
+std::string terminalRestoreSequence(const RenderStyle& style, bool shapeChanged) {
     // Save and restore the cursor around the scroll-region reset, which homes it.
     std::string out = "\x1b"
                       "7\x1b[r\x1b"
                       "8\x1b[0m";
-    out += style.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
+    if (shapeChanged) out += style.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
     out += "\x1b[?25h";
     return out;
 }

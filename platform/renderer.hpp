@@ -31,8 +31,9 @@ struct TerminalView {
 // of `screen` marked as drawn.
 std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style);
 
-// The bytes that give the terminal back its own state: scroll region, attributes,
-// cursor shape and visibility; the cursor stays where it is.
-std::string terminalRestoreSequence(const RenderStyle& style);
+// The bytes that give the terminal back its own state: scroll region,
+// attributes, visibility, and the cursor shape when this run changed it; the
+// cursor stays where it is.
+std::string terminalRestoreSequence(const RenderStyle& style, bool shapeChanged);
 
 } // namespace veskaron

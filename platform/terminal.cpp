@@ -25,10 +25,6 @@ namespace {
 constexpr int standardWidth = 80;
 constexpr int standardHeight = 25;
 
-// The restore bytes, made before any handler can need them.
-char restoreBytes[64];
-std::size_t restoreLength = 0;
-
 void writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
@@ -37,6 +33,20 @@ void writeAll(int fd, const char* data, std::size_t size) {
         data += n;
         size -= static_cast<std::size_t>(n);
     }
+}
+
+// The restore bytes, made before any handler can need them, in two forms:
+// before and after this run changed the cursor shape.
+struct RestoreBytes {
+    char bytes[64];
+    std::size_t length = 0;
+};
+RestoreBytes restoreSequences[2];
+volatile sig_atomic_t cursorShapeChanged = 0;
+
+void writeRestoreSequence() {
+    const RestoreBytes& restore = restoreSequences[cursorShapeChanged != 0 ? 1 : 0];
+    writeAll(terminal.screenFd, restore.bytes, restore.length);
 }
 
 void restoreMode() {
@@ -56,7 +66,7 @@ void enterRawMode() {
 // would have without this program's handler. Only async-signal-safe calls.
 void endBySignal(int signalNumber) {
     int savedErrno = errno;
-    if (terminal.screenFd >= 0) writeAll(terminal.screenFd, restoreBytes, restoreLength);
+    if (terminal.screenFd >= 0) writeRestoreSequence();
     restoreMode();
     signal(signalNumber, SIG_DFL);
     sigset_t set;
@@ -169,9 +179,13 @@ void openConsole() {
     terminal.style.utf8 = localeIsUtf8();
     terminal.style.colour = noColour == nullptr || noColour[0] == '\0';
     terminal.style.linuxConsole = term != nullptr && std::strncmp(term, "linux", 5) == 0;
-    std::string restore = terminalRestoreSequence(terminal.style);
-    restoreLength = std::min(restore.size(), sizeof restoreBytes);
-    std::memcpy(restoreBytes, restore.data(), restoreLength);
+    for (int shape = 0; shape < 2; ++shape) {
+        std::string restore = terminalRestoreSequence(terminal.style, shape == 1);
+        RestoreBytes& bytes = restoreSequences[shape];
+        bytes.length = std::min(restore.size(), sizeof bytes.bytes);
+        std::memcpy(bytes.bytes, restore.data(), bytes.length);
+    }
+    cursorShapeChanged = 0;
 
     terminal.modeFd = inputIsTerminal ? STDIN_FILENO : terminal.screenFd;
     installHandlers();
@@ -200,8 +214,7 @@ void finishScreen() {
 void closeConsole() {
     finishScreen();
     flushStandardOutput();
-    if (terminal.screenFd >= 0 && terminal.view.known)
-        writeAll(terminal.screenFd, restoreBytes, restoreLength);
+    if (terminal.screenFd >= 0 && terminal.view.known) writeRestoreSequence();
     restoreMode();
     terminal.modeChanged = false;
     if (terminal.ownsScreenFd) ::close(terminal.screenFd);
@@ -221,8 +234,9 @@ void resumeConsole() {
 }
 
 void writeTerminal(std::string_view bytes) {
-    if (terminal.screenFd >= 0 && !bytes.empty())
-        writeAll(terminal.screenFd, bytes.data(), bytes.size());
+    if (terminal.screenFd < 0 || bytes.empty()) return;
+    writeAll(terminal.screenFd, bytes.data(), bytes.size());
+    if (terminal.view.cursorShape != -1) cursorShapeChanged = 1;
 }
 
 void writeStandardOutputNow(std::string_view bytes) {

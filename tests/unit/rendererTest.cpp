@@ -99,9 +99,12 @@ TEST_F(Renderer, BellsAndNoColour) {
 
 TEST(RestoreSequence, ResetsRegionAttributesShapeAndShowsTheCursor) {
     RenderStyle style{};
-    EXPECT_EQ(terminalRestoreSequence(style), "\x1b"
-                                              "7\x1b[r\x1b"
-                                              "8\x1b[0m\x1b[0 q\x1b[?25h");
+    EXPECT_EQ(terminalRestoreSequence(style, false), "\x1b"
+                                                     "7\x1b[r\x1b"
+                                                     "8\x1b[0m\x1b[?25h");
+    EXPECT_EQ(terminalRestoreSequence(style, true), "\x1b"
+                                                    "7\x1b[r\x1b"
+                                                    "8\x1b[0m\x1b[0 q\x1b[?25h");
 }
 
 } // namespace
