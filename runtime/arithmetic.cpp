@@ -32,13 +32,26 @@ inline void beginOperation(long double& a, long double& b) {
     asm volatile("" : "+t"(a), "+u"(b));
 }
 
+// The faults that the flags show, told from the operands and the result by
+// their IEEE definitions. On the processor both agree; checkers that emulate
+// the x87 without its status flags (valgrind) get the same errors this way.
+StatusWord faultsOfValues(long double x, long double y, long double result, bool division) {
+    StatusWord status = 0;
+    if (std::isnan(result) && !std::isnan(x) && !std::isnan(y)) status |= invalidFlag;
+    if (division && y == 0 && x != 0 && std::isfinite(x)) status |= zeroDivideFlag;
+    if (std::isinf(result) && std::isfinite(x) && std::isfinite(y)) status |= overflowFlag;
+    return status;
+}
+
 // Takes the result through an empty asm, so it exists before the flags are
 // read, and raises the first fault: invalid operation, division by zero,
 // overflow. Underflow, inexact and denormal operands are quiet.
-inline long double endOperation(long double result, const void* site) {
+inline long double endOperation(long double x, long double y, long double result, bool division,
+                                const void* site) {
     asm volatile("" : "+t"(result));
     StatusWord status;
     asm volatile("fnstsw %0" : "=a"(status));
+    status |= faultsOfValues(x, y, result, division);
     if (status & invalidFlag) raiseError(overflowError, site);
     if (status & zeroDivideFlag) raiseError(divisionByZero, site);
     if (status & overflowFlag) raiseError(overflowError, site);
@@ -85,25 +98,25 @@ inline void discardFlags() {
 [[gnu::noinline]] Extended operator+(Extended a, Extended b) {
     long double x = a.value, y = b.value;
     beginOperation(x, y);
-    return Extended{endOperation(x + y, __builtin_return_address(0))};
+    return Extended{endOperation(x, y, x + y, false, __builtin_return_address(0))};
 }
 
 [[gnu::noinline]] Extended operator-(Extended a, Extended b) {
     long double x = a.value, y = b.value;
     beginOperation(x, y);
-    return Extended{endOperation(x - y, __builtin_return_address(0))};
+    return Extended{endOperation(x, y, x - y, false, __builtin_return_address(0))};
 }
 
 [[gnu::noinline]] Extended operator*(Extended a, Extended b) {
     long double x = a.value, y = b.value;
     beginOperation(x, y);
-    return Extended{endOperation(x * y, __builtin_return_address(0))};
+    return Extended{endOperation(x, y, x * y, false, __builtin_return_address(0))};
 }
 
 [[gnu::noinline]] Extended operator/(Extended a, Extended b) {
     long double x = a.value, y = b.value;
     beginOperation(x, y);
-    return Extended{endOperation(x / y, __builtin_return_address(0))};
+    return Extended{endOperation(x, y, x / y, true, __builtin_return_address(0))};
 }
 
 [[gnu::noinline]] Extended power(Extended base, Extended exponent) {
