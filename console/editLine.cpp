@@ -128,12 +128,10 @@ std::string editLine(const void* site) {
             showStep(screen, place, editor, outcome);
             placeAfterLine(screen, place, editor.line.size());
             screen.cursorVisible = false;
-            presentScreen();
             return editor.line;
         case EditAction::breakStop:
             showStep(screen, place, editor, outcome);
             screen.cursorVisible = false;
-            presentScreen();
             breakStop();
         case EditAction::switchFunctionKeyLine:
             screen.functionKeyLineShown = !screen.functionKeyLineShown;

@@ -34,7 +34,7 @@ DecimalDigits roundedDigits(float x) {
         std::size_t position = digits.size();
         while (position > 0 && digits[position - 1] == '9') digits[--position] = '0';
         if (position == 0) {
-            digits = "1";
+            digits.assign(1, '1');
             ++leadExponent;
         } else {
             ++digits[position - 1];
@@ -44,20 +44,34 @@ DecimalDigits roundedDigits(float x) {
     return {digits, leadExponent - static_cast<int>(digits.size()) + 1};
 }
 
+// The texts are built by appending: GCC 12 gives a false -Wrestrict warning
+// on "." + std::string at high optimisation.
 std::string plainForm(const DecimalDigits& d) {
     const int n = static_cast<int>(d.digits.size());
     const int k = n + d.exponent;
-    if (k <= 0) return "." + std::string(static_cast<std::size_t>(-k), '0') + d.digits;
-    if (k < n) {
+    std::string text;
+    if (k <= 0) {
+        text += '.';
+        text.append(static_cast<std::size_t>(-k), '0');
+        text += d.digits;
+    } else if (k < n) {
         const auto whole = static_cast<std::size_t>(k);
-        return d.digits.substr(0, whole) + "." + d.digits.substr(whole);
+        text.assign(d.digits, 0, whole);
+        text += '.';
+        text.append(d.digits, whole);
+    } else {
+        text = d.digits;
+        text.append(static_cast<std::size_t>(k - n), '0');
     }
-    return d.digits + std::string(static_cast<std::size_t>(k - n), '0');
+    return text;
 }
 
 std::string exponentForm(const DecimalDigits& d) {
     std::string text(1, d.digits[0]);
-    if (d.digits.size() > 1) text += "." + d.digits.substr(1);
+    if (d.digits.size() > 1) {
+        text += '.';
+        text.append(d.digits, 1);
+    }
     const int power = static_cast<int>(d.digits.size()) + d.exponent - 1;
     const int magnitude = power < 0 ? -power : power;
     text += power < 0 ? "E-" : "E+";
@@ -69,12 +83,16 @@ std::string exponentForm(const DecimalDigits& d) {
 } // namespace
 
 std::string formatNumber(Real x) {
-    const std::string sign = x.value < 0 ? "-" : " ";
-    if (x.value == 0) return sign + "0";
+    std::string text(1, x.value < 0 ? '-' : ' ');
+    if (x.value == 0) {
+        text += '0';
+        return text;
+    }
     const DecimalDigits d = roundedDigits(x.value);
     const int n = static_cast<int>(d.digits.size());
     const bool plain = n + d.exponent <= shownDigits && d.exponent >= -shownDigits;
-    return sign + (plain ? plainForm(d) : exponentForm(d));
+    text += plain ? plainForm(d) : exponentForm(d);
+    return text;
 }
 
 } // namespace veskaron

@@ -7,8 +7,19 @@
 #include <algorithm>
 
 namespace veskaron {
+namespace {
 
-namespace model {
+// The fit rule: an item that would pass the right margin starts a new row,
+// unless it starts in column 1 already.
+void printItem(std::string_view text, bool lineEnd) {
+    int column = console.toStandardOutput ? console.outputColumn : console.screen.cursorColumn;
+    int room = console.screen.width - column + 1;
+    if (static_cast<int>(text.size()) > room && column != 1) endLine();
+    writeText(text);
+    if (lineEnd) endLine();
+}
+
+} // namespace
 
 void clearScreen() {
     Screen& screen = console.screen;
@@ -27,6 +38,7 @@ void endLine() {
     if (console.toStandardOutput) {
         console.standardOutput += "\r\n";
         console.outputColumn = 1;
+        flushFullOutputBlock();
         return;
     }
     nextRow(console.screen);
@@ -36,6 +48,7 @@ void writeText(std::string_view text) {
     if (console.toStandardOutput) {
         console.standardOutput += text;
         console.outputColumn += static_cast<int>(text.size());
+        flushFullOutputBlock();
         return;
     }
     Screen& screen = console.screen;
@@ -50,40 +63,13 @@ void writeText(std::string_view text) {
     }
 }
 
-void printItem(std::string_view text, bool lineEnd) {
-    int column = console.toStandardOutput ? console.outputColumn : console.screen.cursorColumn;
-    int room = console.screen.width - column + 1;
-    if (static_cast<int>(text.size()) > room && column != 1) endLine();
-    writeText(text);
-    if (lineEnd) endLine();
-}
-
-} // namespace model
-
-void clearScreen() {
-    model::clearScreen();
-    presentScreen();
-}
-
-void writeText(std::string_view text) {
-    model::writeText(text);
-    presentScreen();
-}
-
 void printText(std::string_view text, bool lineEnd) {
-    model::printItem(text, lineEnd);
-    presentScreen();
+    printItem(text, lineEnd);
 }
 
 [[gnu::noinline]] void printNumber(Extended value, bool lineEnd) {
     Real stored = store(value, __builtin_return_address(0));
-    model::printItem(formatNumber(stored) + ' ', lineEnd);
-    presentScreen();
-}
-
-void endLine() {
-    model::endLine();
-    presentScreen();
+    printItem(formatNumber(stored) + ' ', lineEnd);
 }
 
 } // namespace veskaron

@@ -6,6 +6,9 @@
 
 namespace veskaron {
 
+// The output operations change the screen (or a redirected standard output);
+// the terminal follows at the next wait for a key.
+
 // Blanks the text area and the last row (or draws the function-key line),
 // cursor to row 1, column 1. Writes nothing to a redirected standard output.
 void clearScreen();
@@ -22,13 +25,5 @@ void printNumber(Extended value, bool lineEnd);
 
 // Cursor to column 1 of the next row of the text area, scrolling at the bottom.
 void endLine();
-
-// Pure forms on the console state, without bringing the terminal up to date.
-namespace model {
-void clearScreen();
-void writeText(std::string_view text);
-void printItem(std::string_view text, bool lineEnd);
-void endLine();
-} // namespace model
 
 } // namespace veskaron

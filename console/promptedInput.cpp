@@ -5,7 +5,6 @@
 #include "console/scanNumber.hpp"
 #include "console/scanText.hpp"
 #include "console/screen.hpp"
-#include "platform/display.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/stops.hpp"
 
@@ -22,24 +21,22 @@ void endTypedLine(const std::string& line) {
         console.outputColumn = 1;
     } else if (console.toStandardOutput) {
         console.standardOutput += line;
-        model::endLine();
+        endLine();
         nextRow(console.screen);
     } else {
-        model::endLine();
+        endLine();
     }
-    presentScreen();
 }
 
 // The rows under a refused line; `error` is the caught run-time error, or 0.
 void refuse(unsigned error) {
-    model::endLine();
+    endLine();
     if (error != 0) {
-        model::writeText(messageText(error));
-        model::endLine();
+        writeText(messageText(error));
+        endLine();
     }
-    model::writeText(messageText(redoFromStartMessage));
-    model::endLine();
-    presentScreen();
+    writeText(messageText(redoFromStartMessage));
+    endLine();
 }
 
 // The input statement: prompt, edit, check; `convert` gives the value of an

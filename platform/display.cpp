@@ -24,6 +24,10 @@ void presentScreen() {
     } else {
         forgetChanges(console.screen);
     }
+    flushFullOutputBlock();
+}
+
+void flushFullOutputBlock() {
     if (console.standardOutput.size() >= outputBlockSize) flushStandardOutput();
 }
 

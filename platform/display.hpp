@@ -4,9 +4,14 @@
 
 namespace veskaron {
 
-// Brings the terminal up to date with the screen in one write, and writes a
-// large redirected output block.
+// Brings the terminal up to date with the screen in one write. Output
+// operations only change the screen; the terminal is brought up to date
+// before each wait for a key and at the end, so that a whole answer reaches
+// it in one write.
 void presentScreen();
+
+// Writes the redirected output once a whole block of it is waiting.
+void flushFullOutputBlock();
 
 // Writes bytes straight to standard output, not through the screen: the
 // error report, "*Break*" and the closing key wait.

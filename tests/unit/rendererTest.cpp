@@ -15,7 +15,7 @@ protected:
     void SetUp() override {
         console = Console{};
         resetScreen(console.screen, 80, 25);
-        model::clearScreen();
+        clearScreen();
         first = renderScreen(console.screen, view, style);
     }
     std::string render() { return renderScreen(console.screen, view, style); }
@@ -34,7 +34,7 @@ TEST_F(Renderer, NoChangeWritesNothing) {
 }
 
 TEST_F(Renderer, TextIsDrawnWhereTheCursorStandsWithoutMoving) {
-    model::writeText("Select Option 1 through 4   ");
+    writeText("Select Option 1 through 4   ");
     EXPECT_EQ(render(), "Select Option 1 through 4   ");
     // A key typed at the end of the line: the character alone.
     putCell(console.screen, 1, 29, '2');
@@ -64,7 +64,7 @@ TEST_F(Renderer, ScrollUsesTheTextAreaRegionAndKeepsTheMirror) {
     drawFunctionKeyLine(screen);
     render();
     screen.cursorRow = 24;
-    model::printItem("last", true);
+    printText("last", true);
     std::string out = render();
     EXPECT_NE(out.find("\x1b[1;24r\x1b[24H\x1b"
                        "D\x1b[r"),
@@ -93,7 +93,7 @@ TEST_F(Renderer, BellsAndNoColour) {
     TerminalView fresh;
     RenderStyle plain{};
     plain.colour = false;
-    model::clearScreen();
+    clearScreen();
     EXPECT_EQ(renderScreen(console.screen, fresh, plain).substr(0, 4), "\x1b[0m");
 }
 

@@ -25,28 +25,28 @@ protected:
 
 TEST_F(ScreenModel, LineOfExactlyTheWidthGoesToTheNextRowOnce) {
     std::string full(80, 'x');
-    model::printItem(full, true);
+    printText(full, true);
     EXPECT_EQ(row(1), full);
     EXPECT_EQ(screen.cursorRow, 2);
     EXPECT_EQ(screen.cursorColumn, 1);
-    model::printItem("next", true);
+    printText("next", true);
     EXPECT_EQ(row(2), padded("next"));
 }
 
 TEST_F(ScreenModel, LastColumnLeavesTheCursorPending) {
-    model::writeText(std::string(80, 'a'));
+    writeText(std::string(80, 'a'));
     EXPECT_EQ(screen.cursorRow, 1);
     EXPECT_EQ(screen.cursorColumn, 81);
     // An empty line in the pending state moves on without an empty row.
-    model::printItem("", true);
+    printText("", true);
     EXPECT_EQ(screen.cursorRow, 2);
     EXPECT_EQ(screen.cursorColumn, 1);
     // From column 1 it leaves one empty row.
-    model::printItem("", true);
+    printText("", true);
     EXPECT_EQ(screen.cursorRow, 3);
     // The next character after a pending state starts the next row.
-    model::writeText(std::string(80, 'b'));
-    model::writeText("c");
+    writeText(std::string(80, 'b'));
+    writeText("c");
     EXPECT_EQ(row(4), padded("c"));
     EXPECT_EQ(screen.cursorColumn, 2);
 }
@@ -68,7 +68,7 @@ TEST_F(ScreenModel, FitRuleMovesAnItemThatPassesTheMargin) {
         SetUp();
         screen.cursorRow = 5;
         screen.cursorColumn = c.column;
-        model::printItem(c.item, false);
+        printText(c.item, false);
         bool moved = !c.item.empty() && row(6).substr(0, c.item.size()) == c.item;
         EXPECT_EQ(moved, c.moved) << "column " << c.column << " item '" << c.item << "'";
     }
@@ -80,9 +80,9 @@ TEST_F(ScreenModel, FitRuleMovesAnItemThatPassesTheMargin) {
 TEST_F(ScreenModel, MillimetersBreaksToTheNextRowInTheOption4Line) {
     for (const char* item : {"For", " 1000 ", "turns with diameter = ", " 25.4 ",
                              "millimeters and length = ", " 1234.5 "})
-        model::printItem(item, false);
+        printText(item, false);
     EXPECT_EQ(screen.cursorColumn, 71);
-    model::printItem("millimeters", true);
+    printText("millimeters", true);
     EXPECT_EQ(row(1),
               padded("For 1000 turns with diameter =  25.4 millimeters and length =  1234.5 "));
     EXPECT_EQ(row(2), padded("millimeters"));
@@ -93,9 +93,9 @@ TEST_F(ScreenModel, EndLineOnTheLastTextRowScrollsAndKeepsTheBottomRow) {
     screen.functionKeyLineShown = true;
     drawFunctionKeyLine(screen);
     const std::string keys = row(25);
-    for (int r = 1; r <= 24; ++r) model::printItem("row " + std::to_string(r), r < 24);
+    for (int r = 1; r <= 24; ++r) printText("row " + std::to_string(r), r < 24);
     EXPECT_EQ(screen.cursorRow, 24);
-    model::endLine();
+    endLine();
     EXPECT_EQ(row(1), padded("row 2"));
     EXPECT_EQ(row(23), padded("row 24"));
     EXPECT_EQ(row(24), padded(""));
@@ -116,31 +116,31 @@ TEST_F(ScreenModel, FunctionKeyLineHasTenFields) {
 }
 
 TEST_F(ScreenModel, ClearScreenBlanksEverythingAndHomesTheCursor) {
-    model::printItem("something", true);
+    printText("something", true);
     putCells(screen, 25, 1, "bottom");
     screen.cursorColumn = 81;
-    model::clearScreen();
+    clearScreen();
     for (int r = 1; r <= 25; ++r) EXPECT_EQ(row(r), padded("")) << r;
     EXPECT_EQ(screen.cursorRow, 1);
     EXPECT_EQ(screen.cursorColumn, 1);
     EXPECT_TRUE(screen.cleared);
     // A shown function-key line is drawn afresh.
     screen.functionKeyLineShown = true;
-    model::clearScreen();
+    clearScreen();
     EXPECT_EQ(row(25).substr(0, 2), "1 ");
 }
 
 TEST_F(ScreenModel, RedirectedOutputCountsColumnsAndNeverWraps) {
     console.toStandardOutput = true;
-    model::printItem("Enter", false);
-    model::printItem(std::string(90, 'z'), false); // no room: a line end first
-    model::printItem("tail", true);                // past the width: another line end
-    model::clearScreen();                          // writes nothing
-    model::printItem("", true);
+    printText("Enter", false);
+    printText(std::string(90, 'z'), false); // no room: a line end first
+    printText("tail", true);                // past the width: another line end
+    clearScreen();                          // writes nothing
+    printText("", true);
     EXPECT_EQ(console.standardOutput, "Enter\r\n" + std::string(90, 'z') + "\r\ntail\r\n\r\n");
     EXPECT_EQ(console.outputColumn, 1);
-    model::writeText("abc");
-    model::clearScreen();
+    writeText("abc");
+    clearScreen();
     EXPECT_EQ(console.outputColumn, 4);
     // The screen itself is left alone.
     EXPECT_EQ(row(1), padded(""));
