@@ -128,6 +128,14 @@ BENCHMARK(wholeSession)
     ->Unit(benchmark::kMillisecond)
     ->MinTime(2);
 
+// The worst start-up and the verdict on the mean.
+void reportStartUp(benchmark::State& state, double total, double worst) {
+    if (state.iterations() == 0) return;
+    state.counters["worstMs"] = worst * 1000;
+    state.SetLabel("< 5 ms: " +
+                   verdict(total / static_cast<double>(state.iterations()) < startUpTarget));
+}
+
 // From the spawn to the first bytes of the choice prompt on a pipe; then the
 // input is closed and the calculator ends with its end-of-input report.
 void startUpOnPipe(benchmark::State& state) {
@@ -163,10 +171,7 @@ void startUpOnPipe(benchmark::State& state) {
         total += seconds;
         worst = std::max(worst, seconds);
     }
-    if (state.iterations() == 0) return;
-    state.counters["worstMs"] = worst * 1000;
-    state.SetLabel("< 5 ms: " +
-                   verdict(total / static_cast<double>(state.iterations()) < startUpTarget));
+    reportStartUp(state, total, worst);
 }
 BENCHMARK(startUpOnPipe)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
@@ -200,10 +205,7 @@ void startUpOnTerminal(benchmark::State& state) {
         total += seconds;
         worst = std::max(worst, seconds);
     }
-    if (state.iterations() == 0) return;
-    state.counters["worstMs"] = worst * 1000;
-    state.SetLabel("< 5 ms: " +
-                   verdict(total / static_cast<double>(state.iterations()) < startUpTarget));
+    reportStartUp(state, total, worst);
 }
 BENCHMARK(startUpOnTerminal)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

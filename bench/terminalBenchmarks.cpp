@@ -117,7 +117,7 @@ void keyInsertedAtLineStart(benchmark::State& state) {
 BENCHMARK(keyInsertedAtLineStart)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Enter on the gauge of option 1: the line end, the clear screen, the result
-// line, its empty line and the next prompt, each its own update. The clear
+// line, its empty line and the next prompt, drawn in one update. The clear
 // screen is the write that holds the erase sequence.
 void clearScreen(benchmark::State& state) {
     TerminalSession session;
