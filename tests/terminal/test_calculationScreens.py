@@ -2,27 +2,18 @@
 holds and scrolls it, the fit rule at the margin, and an error report with
 the closing key wait."""
 
-import re
 import unittest
 
-from tmuxharness import TerminalSession
-
-choicePrompt = "Select Option 1 through 4   "
-againPrompt = "Another calculation? (Y or N)  "
-menuPrompt = "Return to options menu? (Y or N) "
-keyWait = "Hit any key to return to system"
-
-startRows = [
-    "VESKARON by Tavrin Quennick, Q9ZV",
-    "",
-    "OPTIONS",
-    "",
-    "1. Convert wire gauge to wire diameter in mils and millimeters",
-    "2. Design a loading coil",
-    "3. Calculate inductance for coil dimensions in inches",
-    "4. Calculate inductance for coil dimensions in millimeters",
-    "",
-]
+from screens import (
+    againPrompt,
+    answer,
+    choicePrompt,
+    keyWait,
+    menuPrompt,
+    padded,
+    startAtChoicePrompt,
+    startRows,
+)
 
 # Pitch 1, inductance 100, gauge 20, from the clearing after the gauge.
 coilRows = [
@@ -52,26 +43,8 @@ coilRows = [
 ]
 
 
-def padded(rows, height=25, width=80):
-    """Rows as the screen holds them: each of full width, blank rows below."""
-    return [row.ljust(width) for row in rows] + [" " * width] * (height - len(rows))
-
 
 class CalculationScreenTest(unittest.TestCase):
-    def startProgram(self):
-        terminal = TerminalSession()
-        self.addCleanup(terminal.close)
-        terminal.start()
-        terminal.waitForText(choicePrompt.rstrip())
-        terminal.waitFor(lambda: terminal.cursor() == (10, len(choicePrompt) + 1))
-        return terminal
-
-    def answer(self, terminal, text, nextPrompt):
-        terminal.sendText(text)
-        terminal.sendKeys("Enter")
-        if nextPrompt is not None:
-            terminal.waitForText(nextPrompt.rstrip())
-
     def assertScreen(self, terminal, rows, cursor):
         self.assertTrue(
             terminal.waitFor(lambda: terminal.cursor() == cursor),
@@ -85,28 +58,28 @@ class CalculationScreenTest(unittest.TestCase):
         self.assertTrue(terminal.cursorVisible(), "cursor shown again")
 
     def test_coilDesignFillsTheTextArea(self):
-        terminal = self.startProgram()
-        self.answer(terminal, "2", "Enter the winding pitch (minimum = 1.0)")
-        self.answer(terminal, "1", "Enter the desired inductance in microhenries")
-        self.answer(terminal, "100", "Enter the AWG number (1 to 40)")
-        self.answer(terminal, "20", againPrompt)
+        terminal = startAtChoicePrompt(self)
+        answer(terminal, "2", "Enter the winding pitch (minimum = 1.0)")
+        answer(terminal, "1", "Enter the desired inductance in microhenries")
+        answer(terminal, "100", "Enter the AWG number (1 to 40)")
+        answer(terminal, "20", againPrompt)
         # 23 rows of results and the prompt on row 24: nothing scrolled yet.
         self.assertScreen(terminal, coilRows + [againPrompt], (24, len(againPrompt) + 1))
         # Each line end on row 24 scrolls rows 1 to 24; row 25 stays blank.
-        self.answer(terminal, "n", menuPrompt)
+        answer(terminal, "n", menuPrompt)
         scrolledTwice = coilRows[2:] + [againPrompt + "n", "", menuPrompt]
         self.assertScreen(terminal, scrolledTwice, (24, len(menuPrompt) + 1))
-        self.answer(terminal, "n", None)
+        answer(terminal, "n", None)
         self.assertEqual(terminal.waitForExit(), 0)
         self.assertScreen(terminal, scrolledTwice[1:-1] + [menuPrompt + "n"], (24, 1))
         self.assertTerminalRestored(terminal)
 
     def test_fitRuleBreaksBeforeMillimeters(self):
-        terminal = self.startProgram()
-        self.answer(terminal, "4", "Enter the coil length in millimeters")
-        self.answer(terminal, "1234.5", "Enter the coil diameter in millimeters")
-        self.answer(terminal, "25.4", "Enter the number of turns")
-        self.answer(terminal, "1000", againPrompt)
+        terminal = startAtChoicePrompt(self)
+        answer(terminal, "4", "Enter the coil length in millimeters")
+        answer(terminal, "1234.5", "Enter the coil diameter in millimeters")
+        answer(terminal, "25.4", "Enter the number of turns")
+        answer(terminal, "1000", againPrompt)
         firstRow = "For 1000 turns with diameter =  25.4 millimeters and length =  1234.5 "
         self.assertEqual(len(firstRow), 70)
         rows = [
@@ -119,11 +92,11 @@ class CalculationScreenTest(unittest.TestCase):
         self.assertScreen(terminal, rows, (5, len(againPrompt) + 1))
 
     def test_errorReportAndKeyWait(self):
-        terminal = self.startProgram()
-        self.answer(terminal, "3", "Enter the coil length in inches")
-        self.answer(terminal, "0", "Enter the coil diameter in inches")
-        self.answer(terminal, "0", "Enter the number of turns")
-        self.answer(terminal, "10", keyWait)
+        terminal = startAtChoicePrompt(self)
+        answer(terminal, "3", "Enter the coil length in inches")
+        answer(terminal, "0", "Enter the coil diameter in inches")
+        answer(terminal, "0", "Enter the number of turns")
+        answer(terminal, "10", keyWait)
         shown = terminal.screen()
         report = shown[17].rstrip()
         self.assertRegex(report, r"^Overflow in module VESKARON at address [0-9A-F]{4}:[0-9A-F]{4}$")

@@ -6,26 +6,18 @@ function-key line, refused lines, the break at a prompt and keys typed ahead."""
 import string
 import unittest
 
-from tmuxharness import TerminalSession
+from screens import (
+    againPrompt,
+    choicePrompt,
+    gaugePrompt,
+    keyWait,
+    menuPrompt,
+    startAtChoicePrompt,
+    startRows,
+    width,
+)
 
-width = 80
 textAreaHeight = 24
-choicePrompt = "Select Option 1 through 4   "
-gaugePrompt = "Enter the AWG number (1 to 40)  "
-againPrompt = "Another calculation? (Y or N)  "
-menuPrompt = "Return to options menu? (Y or N) "
-keyWait = "Hit any key to return to system"
-startRows = [
-    "VESKARON by Tavrin Quennick, Q9ZV",
-    "",
-    "OPTIONS",
-    "",
-    "1. Convert wire gauge to wire diameter in mils and millimeters",
-    "2. Design a loading coil",
-    "3. Calculate inductance for coil dimensions in inches",
-    "4. Calculate inductance for coil dimensions in millimeters",
-    "",
-]
 promptRow = len(startRows) + 1
 functionKeyLine = "".join(str(key).ljust(8) for key in range(1, 11))
 blankRow = " " * width
@@ -86,15 +78,8 @@ def bellCount(terminal):
 class LineEditorTest(unittest.TestCase):
     def startProgram(self):
         """A fresh terminal with the program waiting at the choice prompt."""
-        terminal = TerminalSession()
-        self.addCleanup(terminal.close)
-        terminal.start()
+        terminal = startAtChoicePrompt(self)
         terminal.keyLineShown = False
-        terminal.waitForText(choicePrompt.rstrip())
-        self.assertTrue(
-            terminal.waitFor(lambda: terminal.cursor() == (promptRow, len(choicePrompt) + 1)),
-            "\n" + terminal.screenDump(),
-        )
         return terminal
 
     def press(self, terminal, *steps):

@@ -4,45 +4,13 @@ the program leaves it after a normal end, a signal and a break."""
 import signal
 import unittest
 
-from tmuxharness import TerminalSession
+from screens import answer, choicePrompt, choicePromptCursor, padded, startAtChoicePrompt, startRows
 
-choicePrompt = "Select Option 1 through 4   "
-startScreen = [
-    "VESKARON by Tavrin Quennick, Q9ZV",
-    "",
-    "OPTIONS",
-    "",
-    "1. Convert wire gauge to wire diameter in mils and millimeters",
-    "2. Design a loading coil",
-    "3. Calculate inductance for coil dimensions in inches",
-    "4. Calculate inductance for coil dimensions in millimeters",
-    "",
-    choicePrompt,
-]
-promptCursor = (10, len(choicePrompt) + 1)
-
-
-def padded(rows, height=25, width=80):
-    """Rows as the screen holds them: each of full width, blank rows below."""
-    return [row.ljust(width) for row in rows] + [" " * width] * (height - len(rows))
+startScreen = startRows + [choicePrompt]
+promptCursor = choicePromptCursor
 
 
 class StartScreenTest(unittest.TestCase):
-    def startProgram(self):
-        """A fresh terminal with the program waiting at the choice prompt."""
-        terminal = TerminalSession()
-        self.addCleanup(terminal.close)
-        terminal.start()
-        terminal.waitForText(choicePrompt.rstrip())
-        terminal.waitFor(lambda: terminal.cursor() == promptCursor)
-        return terminal
-
-    def answer(self, terminal, text, nextPrompt):
-        terminal.sendText(text)
-        terminal.sendKeys("Enter")
-        if nextPrompt is not None:
-            terminal.waitForText(nextPrompt)
-
     def assertScreen(self, terminal, rows):
         self.assertEqual(terminal.screen(), padded(rows), "\n" + terminal.screenDump())
 
@@ -53,18 +21,18 @@ class StartScreenTest(unittest.TestCase):
         self.assertFalse(terminal.alternateScreen(), "on the normal screen")
 
     def test_startScreen(self):
-        terminal = self.startProgram()
+        terminal = startAtChoicePrompt(self)
         self.assertScreen(terminal, startScreen)
         self.assertEqual(terminal.cursor(), promptCursor)
         self.assertTrue(terminal.cursorVisible(), "cursor shown while a line is typed")
         self.assertIsNone(terminal.exitStatus())
 
     def test_normalEnd(self):
-        terminal = self.startProgram()
-        self.answer(terminal, "1", "Enter the AWG number (1 to 40)")
-        self.answer(terminal, "12", "Another calculation? (Y or N)")
-        self.answer(terminal, "n", "Return to options menu? (Y or N)")
-        self.answer(terminal, "n", None)
+        terminal = startAtChoicePrompt(self)
+        answer(terminal, "1", "Enter the AWG number (1 to 40)")
+        answer(terminal, "12", "Another calculation? (Y or N)")
+        answer(terminal, "n", "Return to options menu? (Y or N)")
+        answer(terminal, "n", None)
         self.assertEqual(terminal.waitForExit(), 0)
         self.assertScreen(
             terminal,
@@ -82,7 +50,7 @@ class StartScreenTest(unittest.TestCase):
     def test_signalFromOutside(self):
         for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
             with self.subTest(signal.Signals(number).name):
-                terminal = self.startProgram()
+                terminal = startAtChoicePrompt(self)
                 terminal.sendText("12")
                 terminal.waitForText(choicePrompt + "12")
                 terminal.sendSignal(number)
@@ -91,7 +59,7 @@ class StartScreenTest(unittest.TestCase):
                 self.assertTerminalRestored(terminal)
 
     def test_breakAtChoicePrompt(self):
-        terminal = self.startProgram()
+        terminal = startAtChoicePrompt(self)
         terminal.sendText("12")
         terminal.waitForText(choicePrompt + "12")
         terminal.sendKeys("C-c")
