@@ -26,13 +26,17 @@ struct RedirectedInput {
 
 RedirectedInput redirected;
 
-// Reads more of a redirected standard input; false at its end.
+// Reads more of a redirected standard input; false at its end, or when the
+// interrupt key cut the wait short.
 bool fillRedirected() {
     if (redirected.ended) return false;
     flushStandardOutput(); // a program on the other side sees the prompt it answers
     while (true) {
         ssize_t n = ::read(STDIN_FILENO, redirected.buffer.data(), redirected.buffer.size());
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            if (console.lineDialogue) return false;
+            continue;
+        }
         if (n <= 0) {
             redirected.ended = true;
             return false;
@@ -44,8 +48,13 @@ bool fillRedirected() {
 }
 
 std::optional<Key> nextRedirectedKey() {
+    constexpr std::uint8_t breakKey = 3;
     while (true) {
-        if (redirected.position == redirected.length && !fillRedirected()) return std::nullopt;
+        if (consumeInterrupt()) return Key::character(breakKey);
+        if (redirected.position == redirected.length && !fillRedirected()) {
+            if (redirected.ended) return std::nullopt;
+            continue; // interrupted
+        }
         auto byte = static_cast<std::uint8_t>(redirected.buffer[redirected.position++]);
         bool afterCarriageReturn = redirected.afterCarriageReturn;
         redirected.afterCarriageReturn = byte == '\r';

@@ -95,6 +95,19 @@ void stopBySignal(int signalNumber) {
     errno = savedErrno;
 }
 
+// In a plain line dialogue the terminal keeps its own mode, so its interrupt
+// key arrives as SIGINT from the kernel: that is the break key, taken at the
+// next read of a key. A SIGINT sent by a process ends the program as usual.
+volatile sig_atomic_t interrupted = 0;
+
+void interruptBySignal(int signalNumber, siginfo_t* info, void*) {
+    if (console.lineDialogue && info != nullptr && info->si_code == SI_KERNEL) {
+        interrupted = 1;
+        return;
+    }
+    endBySignal(signalNumber);
+}
+
 // The signals whose handling this run changes, and what it was before.
 constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGPIPE};
 struct sigaction previousActions[std::size(handledSignals)];
@@ -104,9 +117,15 @@ void installHandlers() {
         int signalNumber = handledSignals[i];
         struct sigaction action {};
         sigemptyset(&action.sa_mask);
-        action.sa_handler = signalNumber == SIGPIPE   ? SIG_IGN
-                            : signalNumber == SIGTSTP ? stopBySignal
-                                                      : endBySignal;
+        if (signalNumber == SIGINT) {
+            // No SA_RESTART: a waiting read returns, and the break is taken.
+            action.sa_sigaction = interruptBySignal;
+            action.sa_flags = SA_SIGINFO;
+        } else {
+            action.sa_handler = signalNumber == SIGPIPE   ? SIG_IGN
+                                : signalNumber == SIGTSTP ? stopBySignal
+                                                          : endBySignal;
+        }
         sigaction(signalNumber, &action, &previousActions[i]);
     }
 }
@@ -186,6 +205,7 @@ void openConsole() {
         std::memcpy(bytes.bytes, restore.data(), bytes.length);
     }
     cursorShapeChanged = 0;
+    interrupted = 0;
 
     terminal.modeFd = inputIsTerminal ? STDIN_FILENO : terminal.screenFd;
     installHandlers();
@@ -220,6 +240,12 @@ void closeConsole() {
     if (terminal.ownsScreenFd) ::close(terminal.screenFd);
     terminal = Terminal{};
     restoreHandlers();
+}
+
+bool consumeInterrupt() {
+    if (interrupted == 0) return false;
+    interrupted = 0;
+    return true;
 }
 
 bool consumeContinued() {

@@ -37,6 +37,9 @@ void closeConsole();
 // True once after the program was stopped by a signal and continued.
 bool consumeContinued();
 
+// True once after the interrupt key of a terminal that keeps its own mode.
+bool consumeInterrupt();
+
 void writeTerminal(std::string_view bytes);
 void writeStandardOutputNow(std::string_view bytes);
 
