@@ -159,6 +159,18 @@ class Dialogue:
         self.answer(prompt, line)
 
 
+def zeroByZeroRound(d):
+    """Option 3 with length 0 and diameter 0: 0 / 0 ends the run with Overflow."""
+    choose(d, b"3")
+    d.show(crlf)
+    d.ask(lengthInchesPrompt, b"0")
+    d.show(crlf)
+    d.ask(diameterInchesPrompt, b"0")
+    d.show(crlf)
+    d.ask(turnsPrompt, b"5")
+    d.show(report(b"Overflow"))
+
+
 def gaugeRound(d, gauge, refusals=()):
     d.show(crlf)
     d.ask(gaugePrompt, gauge, refusals)
@@ -401,14 +413,7 @@ def driverSessions():
     sessions.append(("normal end", d, False))
 
     d = Dialogue()
-    choose(d, b"3")
-    d.show(crlf)
-    d.ask(lengthInchesPrompt, b"0")
-    d.show(crlf)
-    d.ask(diameterInchesPrompt, b"0")
-    d.show(crlf)
-    d.ask(turnsPrompt, b"5")
-    d.show(report(b"Overflow"))
+    zeroByZeroRound(d)
     sessions.append(("run-time error", d, False))
 
     d = Dialogue()
@@ -559,14 +564,7 @@ def endings():
     d = longStart()
     gaugeRound(d, b"12")
     closing(d, b"n", b"Y")
-    choose(d, b"3")
-    d.show(crlf)
-    d.ask(lengthInchesPrompt, b"0")
-    d.show(crlf)
-    d.ask(diameterInchesPrompt, b"0")
-    d.show(crlf)
-    d.ask(turnsPrompt, b"5")
-    d.show(report(b"Overflow"))
+    zeroByZeroRound(d)
     yield "run-time error", d
 
 
