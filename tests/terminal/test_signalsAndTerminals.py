@@ -250,7 +250,14 @@ class HangupTest(TerminalTest):
         ]
         for name, inKeyWait, blockHangup in cases:
             with self.subTest(name):
-                terminal = self.startSession(record=True, blockHangup=blockHangup)
+                # LeakSanitizer's scan at exit (in the sanitizer build) can
+                # stall for seconds on a hung-up terminal with the signal
+                # blocked; what is checked here is the program's own end.
+                terminal = self.startSession(
+                    record=True,
+                    blockHangup=blockHangup,
+                    environment={"ASAN_OPTIONS": "detect_leaks=0"},
+                )
                 terminal.waitForText(choicePrompt.rstrip())
                 pidFile = terminal.directory / "program.pid"
                 self.assertTrue(terminal.waitFor(pidFile.exists))
