@@ -267,7 +267,9 @@ class HangupTest(TerminalTest):
                     terminal.sendKeys("C-c")
                     terminal.waitForText(keyWait)
                 terminal.tmux("kill-session", "-t", terminal.target)
-                gone = terminal.waitFor(lambda: processState(pid) in (None, "Z"), 2)
+                # Bounded with room for a loaded machine: tmux hangs the pty up
+                # a moment after the session is killed.
+                gone = terminal.waitFor(lambda: processState(pid) in (None, "Z"), 5)
                 if not gone:
                     ticks = cpuTicks(pid)
                     time.sleep(0.5)
