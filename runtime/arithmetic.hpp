@@ -46,8 +46,12 @@ enum class Ordering { less, equal, greater };
 // Exact; +0 equals -0.
 Ordering compare(Extended a, Extended b);
 
-inline bool isEqual(Extended a, Extended b) { return compare(a, b) == Ordering::equal; }
-inline bool isLess(Extended a, Extended b) { return compare(a, b) == Ordering::less; }
+inline bool isEqual(Extended a, Extended b) {
+    return compare(a, b) == Ordering::equal;
+}
+inline bool isLess(Extended a, Extended b) {
+    return compare(a, b) == Ordering::less;
+}
 
 // Rounds to a real, nearest, ties to even; a magnitude of 2^128 - 2^103 or more
 // raises error 6. `site` names the failing operation in the error report; by

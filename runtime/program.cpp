@@ -26,7 +26,7 @@ void closingKeyWait() {
 
 void reportError(const RunTimeError& error) {
     writeStraight(errorReport(error.number, error.location));
-    if ((error.number >> 8) != 0x98) closingKeyWait();
+    if (!isStartUpFailure(error.number)) closingKeyWait();
 }
 
 // Whatever ends the run, the console is put back exactly once.

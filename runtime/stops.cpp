@@ -17,11 +17,11 @@ std::string hexWord(std::uint16_t value) {
     return digits;
 }
 
+} // namespace
+
 bool isStartUpFailure(unsigned number) {
     return (number >> 8) == 0x98;
 }
-
-} // namespace
 
 ErrorLocation errorLocation(const void* site) {
     auto base = programLoadAddress();

@@ -33,6 +33,9 @@ struct ProgramEndRequest {};
 [[noreturn]] void breakStop();
 [[noreturn]] void endProgram();
 
+// A start-up failure (0x98nn): a short report, no closing key wait.
+bool isStartUpFailure(unsigned number);
+
 // The location of the code address `site` in this run.
 ErrorLocation errorLocation(const void* site);
 
