@@ -62,19 +62,50 @@ void enterRawMode() {
     if (tcsetattr(terminal.modeFd, TCSADRAIN, &raw) == 0) terminal.modeChanged = true;
 }
 
-// Signals from outside: the terminal is put back, then the signal acts as it
-// would have without this program's handler. Only async-signal-safe calls.
-void endBySignal(int signalNumber) {
-    int savedErrno = errno;
+// The signals whose handling this run changes, and what it was before: the
+// signals from outside, and the faults of a crash, so that even then the
+// terminal is put back.
+constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGPIPE,
+                                  SIGSEGV, SIGBUS, SIGILL, SIGFPE,  SIGABRT};
+struct sigaction previousActions[std::size(handledSignals)];
+
+const struct sigaction* previousActionOf(int signalNumber) {
+    for (std::size_t i = 0; i < std::size(handledSignals); ++i)
+        if (handledSignals[i] == signalNumber) return &previousActions[i];
+    return nullptr;
+}
+
+// Puts the terminal back and the signal's handling as it was before this
+// program. Only async-signal-safe calls.
+void handBack(int signalNumber) {
     if (terminal.screenFd >= 0) writeRestoreSequence();
     restoreMode();
-    signal(signalNumber, SIG_DFL);
+    sigaction(signalNumber, previousActionOf(signalNumber), nullptr);
+}
+
+// The terminal is put back, then the signal acts as it would have without
+// this program's handler.
+void endBySignal(int signalNumber) {
+    int savedErrno = errno;
+    handBack(signalNumber);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, signalNumber);
     sigprocmask(SIG_UNBLOCK, &set, nullptr);
     raise(signalNumber);
     errno = savedErrno;
+}
+
+// A crash: the terminal is put back and the fault handed on. A fault of the
+// processor comes again when its instruction runs again, now to whoever
+// handled it before (the default, or a checker such as a sanitizer), which
+// sees it where it happened; one sent by a process is raised again.
+void endByFault(int signalNumber, siginfo_t* info, void*) {
+    if (info != nullptr && info->si_code > 0 && signalNumber != SIGABRT) {
+        handBack(signalNumber);
+        return;
+    }
+    endBySignal(signalNumber);
 }
 
 volatile sig_atomic_t continued = 0;
@@ -108,25 +139,28 @@ void interruptBySignal(int signalNumber, siginfo_t* info, void*) {
     endBySignal(signalNumber);
 }
 
-// The signals whose handling this run changes, and what it was before.
-constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGPIPE};
-struct sigaction previousActions[std::size(handledSignals)];
-
 void installHandlers() {
     for (std::size_t i = 0; i < std::size(handledSignals); ++i) {
         int signalNumber = handledSignals[i];
+        sigaction(signalNumber, nullptr, &previousActions[i]);
+        // A signal ignored by whoever started the program (nohup) stays ignored.
+        if (previousActions[i].sa_handler == SIG_IGN) continue;
         struct sigaction action {};
         sigemptyset(&action.sa_mask);
         if (signalNumber == SIGINT) {
             // No SA_RESTART: a waiting read returns, and the break is taken.
             action.sa_sigaction = interruptBySignal;
             action.sa_flags = SA_SIGINFO;
+        } else if (signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGILL ||
+                   signalNumber == SIGFPE || signalNumber == SIGABRT) {
+            action.sa_sigaction = endByFault;
+            action.sa_flags = SA_SIGINFO;
         } else {
             action.sa_handler = signalNumber == SIGPIPE   ? SIG_IGN
                                 : signalNumber == SIGTSTP ? stopBySignal
                                                           : endBySignal;
         }
-        sigaction(signalNumber, &action, &previousActions[i]);
+        sigaction(signalNumber, &action, nullptr);
     }
 }
 
