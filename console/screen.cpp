@@ -52,6 +52,14 @@ void nextRow(Screen& screen) {
     }
 }
 
+void markDrawn(Screen& screen) {
+    screen.cleared = false;
+    screen.scrolls = 0;
+    screen.firstChangedRow = INT_MAX;
+    screen.lastChangedRow = 0;
+    screen.bells = 0;
+}
+
 void drawFunctionKeyLine(Screen& screen) {
     std::string row(static_cast<std::size_t>(screen.width), ' ');
     if (screen.functionKeyLineShown) {

@@ -63,6 +63,9 @@ void scrollTextArea(Screen& screen);
 // Cursor to column 1 of the next row of the text area, scrolling at the bottom.
 void nextRow(Screen& screen);
 
+// Marks every change as drawn (or as needing no drawing).
+void markDrawn(Screen& screen);
+
 // Draws the last row: the function-key fields when shown, blanks otherwise.
 void drawFunctionKeyLine(Screen& screen);
 

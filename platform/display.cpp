@@ -8,21 +8,13 @@ namespace {
 
 constexpr std::size_t outputBlockSize = 64 * 1024;
 
-void forgetChanges(Screen& screen) {
-    screen.cleared = false;
-    screen.scrolls = 0;
-    screen.firstChangedRow = INT_MAX;
-    screen.lastChangedRow = 0;
-    screen.bells = 0;
-}
-
 } // namespace
 
 void presentScreen() {
     if (terminal.drawing) {
         writeTerminal(renderScreen(console.screen, terminal.view, terminal.style));
     } else {
-        forgetChanges(console.screen);
+        markDrawn(console.screen);
     }
     flushFullOutputBlock();
 }

@@ -172,11 +172,7 @@ std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& 
     }
     out.append(static_cast<std::size_t>(screen.bells), '\a');
 
-    screen.cleared = false;
-    screen.scrolls = 0;
-    screen.firstChangedRow = INT_MAX;
-    screen.lastChangedRow = 0;
-    screen.bells = 0;
+    markDrawn(screen);
     return out;
 }
 
