@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pure pieces in-process: the number format, the number scanner, the line
 // editor and the screen model. Time per call.
 #include "console/formatNumber.hpp"

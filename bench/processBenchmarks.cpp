@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator as a whole process: a long redirected session, and the
 // start-up to the first prompt on a pipe and on a pseudo-terminal.
 #include "bench/childProcess.hpp"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The calculator on a pseudo-terminal: the bytes and write() calls that a key
 // costs, counted by the preloaded write counter. Each key is sent alone and
 // the calculator is let come back to its key wait before the next, so each

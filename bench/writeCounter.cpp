@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Preloaded into the calculator (LD_PRELOAD): counts its write() calls and
 // bytes per descriptor, logs the sizes of the writes to standard output,
 // counts the moments it blocks waiting for a key, and at a normal exit records

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "calculator/figures.hpp"
 #include "calculator/options.hpp"
 #include "calculator/printing.hpp"

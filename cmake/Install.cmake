@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installation and packaging.
 include(GNUInstallDirs)
 install(TARGETS veskaron RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Prints how far the calculator's Wheeler figures lie from the inductance of
 // an ideal current sheet, for the three loading coil designs and over a range
 // of length-to-diameter ratios.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The key decoder must give the same keys however the reads cut the bytes,
 // keep only a bounded start of a sequence, and decide everything on a timeout.
 // Input: a byte of settings, a byte that chooses the cuts, then the bytes.

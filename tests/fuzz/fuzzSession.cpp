@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole sessions in-process: any bytes as a redirected standard input, the
 // dialogue captured from a redirected standard output.
 #include "runtime/program.hpp"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """`cmake --install` of the build tree into a scratch prefix: the tree holds
 the program and its manual page and nothing else, and the installed program
 runs a redirected session."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program's texts and start screen as the terminal tests see them, and
 the steps that start every terminal test."""
 

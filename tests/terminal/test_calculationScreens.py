@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Calculation results on an 80x25 terminal: the coil design as the text area
 holds and scrolls it, the fit rule at the margin, and an error report with
 the closing key wait."""

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The line editor on an 80x25 terminal: the editing keys and where they leave
 the line and the cursor, keys without an editing meaning, a line over two
 rows, the length limit, scrolling at the bottom of the text area, the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program on a terminal that changes under it: stopped and continued
 from outside, resized, hung up; on a terminal that cannot address the cursor;
 with and without colours; the bytes a terminal may send, cut escape sequences

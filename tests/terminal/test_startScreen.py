@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The program on an 80x25 terminal: the start screen, and the terminal as
 the program leaves it after a normal end, a signal and a break."""
 

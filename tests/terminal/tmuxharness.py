@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the program on a real terminal: one pane of 80 by 25 cells in a tmux
 server of its own, driven by keys and read back through capture-pane.
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The four calculations with redirected standard input and output: their
 results, their repeat points and every way in which a calculation ends the
 program with a run-time error, byte for byte."""

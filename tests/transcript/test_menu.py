@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The menu flow with redirected standard input and output: the dialogue as
 written to standard output, byte for byte, and the exit status."""
 

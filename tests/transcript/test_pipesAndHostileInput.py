@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Redirected streams under stress: standard output a pipe that its reader
 closes, a program that answers each prompt only once it has seen it, whole
 sessions typed ahead in one burst, the end of a long output at an error or a

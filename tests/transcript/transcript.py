@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Runs the program with redirected standard input and output and compares
 what it wrote, byte for byte, with a hand-made transcript.
 

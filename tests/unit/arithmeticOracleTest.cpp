@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arithmetic of reals against GNU MPFR, an independent implementation of
 // correctly rounded binary floating point: +, -, *, /, store, floor and round
 // bit for bit, power within a few units in the last place.
