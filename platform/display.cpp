@@ -13,7 +13,7 @@ constexpr std::size_t outputBlockSize = 64 * 1024;
 
 void presentScreen() {
     if (terminal.drawing) {
-        writeTerminal(renderScreen(console.screen, terminal.view, terminal.style));
+        drawScreen();
     } else {
         markDrawn(console.screen);
     }
@@ -35,7 +35,7 @@ void writeStraight(std::string_view bytes) {
         console.standardOutput += bytes;
     } else {
         finishScreen();
-        writeStandardOutputNow(bytes);
+        writeStraightToTerminal(bytes);
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "console/screen.hpp"
 #include "platform/display.hpp"
+#include "platform/streams.hpp"
 #include "platform/terminal.hpp"
 
 #include <array>
@@ -33,7 +34,8 @@ bool fillRedirected() {
     if (redirected.ended) return false;
     flushStandardOutput(); // a program on the other side sees the prompt it answers
     while (true) {
-        ssize_t n = ::read(STDIN_FILENO, redirected.buffer.data(), redirected.buffer.size());
+        // Only a real end ends the input: a non-blocking one is waited for.
+        ssize_t n = readWaiting(STDIN_FILENO, redirected.buffer.data(), redirected.buffer.size());
         if (n < 0 && errno == EINTR) {
             if (console.lineDialogue) return false;
             continue;
@@ -68,37 +70,37 @@ std::optional<Key> nextRedirectedKey() {
     }
 }
 
-bool terminalEnded = false;
-
 // Reads what the terminal has, waiting up to `timeout` ms (-1: for ever);
 // false when nothing came in time or the terminal is gone.
 bool readTerminal(int timeout) {
-    if (terminalEnded) return false;
-    while (true) {
-        if (consumeContinued()) resumeConsole();
+    while (!terminal.gone) {
+        redrawAfterWindowChange();
         pollfd wanted{terminal.keyboardFd, POLLIN, 0};
         int ready = ::poll(&wanted, 1, timeout);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) {
-            if (ready < 0) terminalEnded = true;
+            if (ready < 0) terminal.gone = true;
             return false;
         }
         char bytes[256];
         ssize_t n = ::read(terminal.keyboardFd, bytes, sizeof bytes);
         if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
         if (n <= 0) {
-            terminalEnded = true; // hangup: read gives 0 or EIO
+            terminal.gone = true; // hangup: read gives 0 or EIO
             return false;
         }
-        decodeBytes(terminal.decoder, std::string_view(bytes, static_cast<std::size_t>(n)));
+        auto count = static_cast<std::size_t>(n);
+        undoTypedAheadTranslation(bytes, count);
+        decodeBytes(terminal.decoder, std::string_view(bytes, count));
         return true;
     }
+    return false;
 }
 
 // Waits until the decoder holds a key; false when the terminal is gone.
 bool awaitTerminalKey() {
     while (terminal.decoder.keys.empty()) {
-        if (terminalEnded) return false;
+        if (terminal.gone) return false;
         if (hasPartialSequence(terminal.decoder)) {
             if (!readTerminal(sequenceTimeoutMilliseconds)) decodeTimeout(terminal.decoder);
         } else {
@@ -115,7 +117,6 @@ void resetKeyboard() {
     redirected.length = 0;
     redirected.ended = false;
     redirected.afterCarriageReturn = false;
-    terminalEnded = false;
 }
 
 bool keyWaiting() {
@@ -141,6 +142,7 @@ void discardTypeAhead() {
     terminal.decoder.keys.clear();
     terminal.decoder.pending.clear();
     tcflush(terminal.keyboardFd, TCIFLUSH);
+    forgetTypedAhead();
 }
 
 void waitForKeyPress() {

@@ -36,7 +36,7 @@ void moveCursor(std::string& out, TerminalView& view, int row, int column,
         }
     } else {
         out += "\x1b[";
-        appendNumber(out, row);
+        appendNumber(out, row - view.firstRow + 1);
         if (column != 1) {
             out += ';';
             appendNumber(out, column);
@@ -62,10 +62,10 @@ std::string_view attribute(const RenderStyle& style) {
     return style.colour ? "\x1b[0;37;40m" : "\x1b[0m";
 }
 
-void drawRow(std::string& out, Screen& screen, TerminalView& view, int row,
+// The columns 1 to `width` of a row, those the window shows.
+void drawRow(std::string& out, Screen& screen, TerminalView& view, int row, int width,
              const RenderStyle& style) {
-    const int width = screen.width;
-    const std::size_t base = static_cast<std::size_t>((row - 1) * width);
+    const std::size_t base = static_cast<std::size_t>((row - 1) * screen.width);
     int column = 1;
     while (column <= width) {
         std::size_t at = base + static_cast<std::size_t>(column - 1);
@@ -92,7 +92,8 @@ void drawRow(std::string& out, Screen& screen, TerminalView& view, int row,
             appendGlyph(out, screen.cells[e], style);
             view.cells[e] = screen.cells[e];
         }
-        // After the last column the terminal's own wrap state is not ours to rely on.
+        // After the window's last column the terminal's own wrap state is not
+        // ours to rely on.
         view.column = last + 1 > width ? 0 : last + 1;
         if (view.column == 0) view.row = 0;
         column = last + 1;
@@ -101,17 +102,31 @@ void drawRow(std::string& out, Screen& screen, TerminalView& view, int row,
 
 } // namespace
 
+bool windowFitsExactly(const Screen& screen, const TerminalView& view) {
+    return (view.windowWidth == 0 || view.windowWidth == screen.width) &&
+           (view.windowHeight == 0 || view.windowHeight == screen.height);
+}
+
 std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style) {
     std::string out;
     const std::size_t cellCount = screen.cells.size();
     int firstRow = screen.firstChangedRow;
     int lastRow = screen.lastChangedRow;
 
+    // What the window can show of the screen.
+    const int shownColumns =
+        view.windowWidth > 0 ? std::min(view.windowWidth, screen.width) : screen.width;
+    const int shownRows =
+        view.windowHeight > 0 ? std::min(view.windowHeight, screen.height) : screen.height;
+    const bool cut = shownColumns < screen.width || shownRows < screen.height;
+    const int windowTop = std::max(1, screen.cursorRow - shownRows + 1);
+
     if (!view.attributeSet) {
         out += attribute(style);
         view.attributeSet = true;
     }
-    if (screen.cleared || !view.known || view.cells.size() != cellCount) {
+    if (screen.cleared || !view.known || view.cells.size() != cellCount ||
+        view.firstRow != windowTop) {
         if (view.cursorVisible) {
             out += "\x1b[?25l";
             view.cursorVisible = false;
@@ -119,11 +134,16 @@ std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& 
         out += "\x1b[H\x1b[2J";
         view.cells.assign(cellCount, ' ');
         view.width = screen.width;
-        view.row = 1;
+        view.firstRow = windowTop;
+        view.row = windowTop;
         view.column = 1;
         view.known = true;
         firstRow = 1;
         lastRow = screen.height;
+    } else if (screen.scrolls > 0 && cut) {
+        // No scroll region matches a cut window: the text area is drawn anew.
+        firstRow = 1;
+        lastRow = std::max(lastRow, textAreaHeight(screen));
     } else if (screen.scrolls > 0) {
         const int textRows = textAreaHeight(screen);
         const int count = std::min(screen.scrolls, textRows);
@@ -149,11 +169,13 @@ std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& 
     }
 
     if (lastRow > 0) {
-        for (int row = std::max(1, firstRow); row <= std::min(lastRow, screen.height); ++row)
-            drawRow(out, screen, view, row, style);
+        const int windowBottom = view.firstRow + shownRows - 1;
+        for (int row = std::max(view.firstRow, firstRow); row <= std::min(lastRow, windowBottom);
+             ++row)
+            drawRow(out, screen, view, row, shownColumns, style);
     }
 
-    const int cursorColumn = std::min(screen.cursorColumn, screen.width);
+    const int cursorColumn = std::min(screen.cursorColumn, shownColumns);
     moveCursor(out, view, screen.cursorRow, cursorColumn, style);
 
     if (screen.cursorVisible) {
@@ -175,6 +197,45 @@ std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& 
 
     markDrawn(screen);
     return out;
+}
+
+namespace {
+
+void lineFeed(Screen& screen) {
+    if (screen.cursorRow < screen.height) {
+        ++screen.cursorRow;
+        return;
+    }
+    auto width = static_cast<std::size_t>(screen.width);
+    std::move(screen.cells.begin() + static_cast<std::ptrdiff_t>(width), screen.cells.end(),
+              screen.cells.begin());
+    std::fill(screen.cells.end() - static_cast<std::ptrdiff_t>(width), screen.cells.end(), ' ');
+    markChanged(screen, 1);
+    markChanged(screen, screen.height);
+}
+
+} // namespace
+
+void followStraightBytes(Screen& screen, std::string_view bytes) {
+    for (char byte : bytes) {
+        auto code = static_cast<std::uint8_t>(byte);
+        int& column = screen.cursorColumn; // width + 1: the terminal's pending wrap
+        if (code == '\r') {
+            column = 1;
+        } else if (code == '\n') {
+            column = std::min(column, screen.width);
+            lineFeed(screen);
+        } else if (code == '\b') {
+            column = std::max(1, std::min(column, screen.width) - 1);
+        } else if (code >= 0x20) {
+            if (column > screen.width) {
+                column = 1;
+                lineFeed(screen);
+            }
+            putCell(screen, screen.cursorRow, column, code);
+            ++column;
+        }
+    }
 }
 
 std::string terminalRestoreSequence(const RenderStyle& style, bool shapeChanged) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace veskaron {
@@ -26,11 +27,26 @@ struct TerminalView {
     bool cursorVisible = true; // as found at start
     int cursorShape = -1;      // -1: the terminal's own, 0: underline, 1: block
     bool attributeSet = false;
+    // The window, when it differs from the screen: the screen is drawn from
+    // its top left, cut at the window's right edge, and from `firstRow` on,
+    // so that the cursor's row is always in the window. 0: the screen's size.
+    int windowWidth = 0;
+    int windowHeight = 0;
+    int firstRow = 1;
 };
+
+// True when the window shows the screen exactly, cell for cell.
+bool windowFitsExactly(const Screen& screen, const TerminalView& view);
 
 // The bytes that bring the terminal from `view` to `screen`, and the changes
 // of `screen` marked as drawn.
 std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style);
+
+// What the terminal does with bytes written straight to it, followed on the
+// screen: characters at the cursor, wrapping at the right margin, CR, LF and
+// Backspace, the whole screen scrolling up below its last row. The changed
+// rows are marked for drawing.
+void followStraightBytes(Screen& screen, std::string_view bytes);
 
 // The bytes that give the terminal back its own state: scroll region,
 // attributes, visibility, and the cursor shape when this run changed it; the

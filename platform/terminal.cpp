@@ -4,13 +4,14 @@
 #include "console/screen.hpp"
 #include "platform/display.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/signals.hpp"
+#include "platform/streams.hpp"
 
-#include <cerrno>
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <iterator>
 #include <langinfo.h>
 #include <locale.h>
 #include <string>
@@ -26,16 +27,6 @@ namespace {
 constexpr int standardWidth = 80;
 constexpr int standardHeight = 25;
 
-void writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return; // refused writes are not reported
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
-
 // The restore bytes, made before any handler can need them, in two forms:
 // before and after this run changed the cursor shape.
 struct RestoreBytes {
@@ -45,14 +36,48 @@ struct RestoreBytes {
 RestoreBytes restoreSequences[2];
 volatile sig_atomic_t cursorShapeChanged = 0;
 
-void writeRestoreSequence() {
-    const RestoreBytes& restore = restoreSequences[cursorShapeChanged != 0 ? 1 : 0];
-    writeAll(terminal.screenFd, restore.bytes, restore.length);
+// The bytes that were waiting in the terminal's input when raw mode began,
+// and whether the mode they were typed in turned CR into LF.
+volatile sig_atomic_t typedAhead = 0;
+bool typedAheadTranslated = false;
+
+// Writes to the terminal. Its hangup while the keys come from it ends the
+// run through the keyboard, which sees it too; a standard output that is a
+// terminal the keys do not come from is a broken output like any other.
+void writeToTerminal(const char* data, std::size_t size) {
+    if (terminal.gone) return;
+    if (writeAll(terminal.screenFd, data, size) != WriteOutcome::broken) return;
+    if (terminal.keyboardFd < 0) endOnBrokenOutput();
+    terminal.gone = true;
 }
 
-void restoreMode() {
-    if (terminal.modeChanged) tcsetattr(terminal.modeFd, TCSADRAIN, &terminal.savedMode);
+// Async-signal-safe: no end of the run here, whatever the write gives.
+void writeRestoreSequence() {
+    const RestoreBytes& restore = restoreSequences[cursorShapeChanged != 0 ? 1 : 0];
+    if (!terminal.gone) writeAll(terminal.screenFd, restore.bytes, restore.length);
 }
+
+// True unless another process group has the terminal in the foreground. A
+// terminal that is not this process's controlling terminal counts too.
+bool inForeground() {
+    int fd = terminal.modeFd >= 0 ? terminal.modeFd : terminal.screenFd;
+    if (fd < 0) return false;
+    pid_t group = tcgetpgrp(fd);
+    return group < 0 || group == getpgrp();
+}
+
+// SIGTTOU blocked, so that the terminal calls of a process in the
+// background fail or act instead of stopping it.
+struct TerminalStopsBlocked {
+    sigset_t previous;
+    TerminalStopsBlocked() {
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGTTOU);
+        sigprocmask(SIG_BLOCK, &set, &previous);
+    }
+    ~TerminalStopsBlocked() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
+};
 
 void enterRawMode() {
     termios raw = terminal.savedMode;
@@ -60,114 +85,19 @@ void enterRawMode() {
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(terminal.modeFd, TCSADRAIN, &raw) == 0) terminal.modeChanged = true;
+    if (tcsetattr(terminal.modeFd, TCSADRAIN, &raw) != 0) return;
+    terminal.modeChanged = true;
+    // What was typed before now was typed in the terminal's own mode.
+    int waiting = 0;
+    if (terminal.keyboardFd >= 0 && ioctl(terminal.keyboardFd, FIONREAD, &waiting) == 0)
+        typedAhead = waiting;
 }
 
-// The signals whose handling this run changes, and what it was before: the
-// signals from outside, and the faults of a crash, so that even then the
-// terminal is put back.
-constexpr int handledSignals[] = {SIGTERM, SIGHUP, SIGINT, SIGQUIT, SIGTSTP, SIGPIPE,
-                                  SIGSEGV, SIGBUS, SIGILL, SIGFPE,  SIGABRT};
-struct sigaction previousActions[std::size(handledSignals)];
-
-const struct sigaction* previousActionOf(int signalNumber) {
-    for (std::size_t i = 0; i < std::size(handledSignals); ++i)
-        if (handledSignals[i] == signalNumber) return &previousActions[i];
-    return nullptr;
-}
-
-// Puts the terminal back and the signal's handling as it was before this
-// program. Only async-signal-safe calls.
-void handBack(int signalNumber) {
-    if (terminal.screenFd >= 0) writeRestoreSequence();
-    restoreMode();
-    sigaction(signalNumber, previousActionOf(signalNumber), nullptr);
-}
-
-// The terminal is put back, then the signal acts as it would have without
-// this program's handler.
-void endBySignal(int signalNumber) {
-    int savedErrno = errno;
-    handBack(signalNumber);
-    sigset_t set;
-    sigemptyset(&set);
-    sigaddset(&set, signalNumber);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    raise(signalNumber);
-    errno = savedErrno;
-}
-
-// A crash: the terminal is put back and the fault handed on. A fault of the
-// processor comes again when its instruction runs again, now to whoever
-// handled it before (the default, or a checker such as a sanitizer), which
-// sees it where it happened; one sent by a process is raised again.
-void endByFault(int signalNumber, siginfo_t* info, void*) {
-    if (info != nullptr && info->si_code > 0 && signalNumber != SIGABRT) {
-        handBack(signalNumber);
-        return;
-    }
-    endBySignal(signalNumber);
-}
-
-volatile sig_atomic_t continued = 0;
-
-void stopBySignal(int signalNumber) {
-    int savedErrno = errno;
-    endBySignal(signalNumber); // stops here until SIGCONT
-    // Continued: raw mode again; the screen is drawn anew at the next key wait.
-    struct sigaction action {};
-    action.sa_handler = stopBySignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTSTP, &action, nullptr);
-    if (terminal.modeChanged) {
-        terminal.modeChanged = false;
-        enterRawMode();
-    }
-    continued = 1;
-    errno = savedErrno;
-}
-
-// In a plain line dialogue the terminal keeps its own mode, so its interrupt
-// key arrives as SIGINT from the kernel: that is the break key, taken at the
-// next read of a key. A SIGINT sent by a process ends the program as usual.
-volatile sig_atomic_t interrupted = 0;
-
-void interruptBySignal(int signalNumber, siginfo_t* info, void*) {
-    if (console.lineDialogue && info != nullptr && info->si_code == SI_KERNEL) {
-        interrupted = 1;
-        return;
-    }
-    endBySignal(signalNumber);
-}
-
-void installHandlers() {
-    for (std::size_t i = 0; i < std::size(handledSignals); ++i) {
-        int signalNumber = handledSignals[i];
-        sigaction(signalNumber, nullptr, &previousActions[i]);
-        // A signal ignored by whoever started the program (nohup) stays ignored.
-        if (previousActions[i].sa_handler == SIG_IGN) continue;
-        struct sigaction action {};
-        sigemptyset(&action.sa_mask);
-        if (signalNumber == SIGINT) {
-            // No SA_RESTART: a waiting read returns, and the break is taken.
-            action.sa_sigaction = interruptBySignal;
-            action.sa_flags = SA_SIGINFO;
-        } else if (signalNumber == SIGSEGV || signalNumber == SIGBUS || signalNumber == SIGILL ||
-                   signalNumber == SIGFPE || signalNumber == SIGABRT) {
-            action.sa_sigaction = endByFault;
-            action.sa_flags = SA_SIGINFO;
-        } else {
-            action.sa_handler = signalNumber == SIGPIPE   ? SIG_IGN
-                                : signalNumber == SIGTSTP ? stopBySignal
-                                                          : endBySignal;
-        }
-        sigaction(signalNumber, &action, nullptr);
-    }
-}
-
-void restoreHandlers() {
-    for (std::size_t i = 0; i < std::size(handledSignals); ++i)
-        sigaction(handledSignals[i], &previousActions[i], nullptr);
+void readWindowSize(int fd, int& width, int& height) {
+    winsize size{};
+    if (ioctl(fd, TIOCGWINSZ, &size) != 0) return;
+    if (size.ws_col > 0) width = size.ws_col;
+    if (size.ws_row > 0) height = size.ws_row;
 }
 
 bool localeIsUtf8() {
@@ -178,28 +108,27 @@ bool localeIsUtf8() {
     return utf8;
 }
 
-void readSize(int fd, int& width, int& height) {
-    width = standardWidth;
-    height = standardHeight;
-    winsize size{};
-    if (ioctl(fd, TIOCGWINSZ, &size) == 0) {
-        if (size.ws_col > 0) width = size.ws_col;
-        if (size.ws_row > 0) height = size.ws_row;
-    }
-    // The text area needs a row and the function-key line one field.
-    if (height < 2) height = 2;
-    if (width < 8) width = 8;
-}
-
 // A terminal that cannot address the cursor, as in an editor's shell buffer.
 bool cannotAddressCursor() {
     const char* term = std::getenv("TERM");
     return term == nullptr || term[0] == '\0' || std::strcmp(term, "dumb") == 0;
 }
 
+// After a change of the window: its new size, and nothing known of what it shows.
+bool forgetViewIfWindowChanged() {
+    if (!takeWindowChange()) return false;
+    TerminalView fresh;
+    fresh.windowWidth = terminal.view.windowWidth;
+    fresh.windowHeight = terminal.view.windowHeight;
+    readWindowSize(terminal.screenFd, fresh.windowWidth, fresh.windowHeight);
+    terminal.view = fresh;
+    return true;
+}
+
 } // namespace
 
 void openConsole() {
+    openStandardDescriptors();
     console = Console{};
     resetKeyboard();
     bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
@@ -222,11 +151,17 @@ void openConsole() {
     }
     if (inputIsTerminal) terminal.keyboardFd = STDIN_FILENO;
 
+    // The screen keeps the size read now; the text area needs a row and the
+    // function-key line one field.
     int width = standardWidth;
     int height = standardHeight;
-    if (terminal.screenFd >= 0) readSize(terminal.screenFd, width, height);
+    if (terminal.screenFd >= 0) {
+        readWindowSize(terminal.screenFd, width, height);
+        terminal.view.windowWidth = width;
+        terminal.view.windowHeight = height;
+    }
     terminal.drawing = terminal.screenFd >= 0;
-    resetScreen(console.screen, width, height);
+    resetScreen(console.screen, std::max(width, 8), std::max(height, 2));
 
     const char* term = std::getenv("TERM");
     const char* noColour = std::getenv("NO_COLOR");
@@ -240,11 +175,13 @@ void openConsole() {
         std::memcpy(bytes.bytes, restore.data(), bytes.length);
     }
     cursorShapeChanged = 0;
-    interrupted = 0;
+    typedAhead = 0;
 
     terminal.modeFd = inputIsTerminal ? STDIN_FILENO : terminal.screenFd;
-    installHandlers();
+    installSignalHandlers();
     if (terminal.modeFd >= 0 && tcgetattr(terminal.modeFd, &terminal.savedMode) == 0) {
+        typedAheadTranslated =
+            (terminal.savedMode.c_iflag & ICRNL) != 0 && (terminal.savedMode.c_iflag & IGNCR) == 0;
         enterRawMode();
     }
     if (inputIsTerminal) {
@@ -257,11 +194,9 @@ void openConsole() {
 void finishScreen() {
     if (!terminal.drawing) return;
     Screen& screen = console.screen;
-    if (screen.functionKeyLineShown) {
-        screen.functionKeyLineShown = false;
-        drawFunctionKeyLine(screen);
-    }
     screen.cursorVisible = false;
+    // The terminal's cursor stands in the last column, not past it.
+    screen.cursorColumn = std::min(screen.cursorColumn, screen.width);
     presentScreen();
     terminal.drawing = false;
 }
@@ -269,39 +204,108 @@ void finishScreen() {
 void closeConsole() {
     finishScreen();
     flushStandardOutput();
-    if (terminal.screenFd >= 0 && terminal.view.known) writeRestoreSequence();
-    restoreMode();
+    bool drawn = terminal.screenFd >= 0 && terminal.view.known;
+    if (drawn) {
+        // The last row blanked, the function-key line with it.
+        Screen& screen = console.screen;
+        screen.functionKeyLineShown = false;
+        drawFunctionKeyLine(screen);
+        drawScreen();
+    }
+    putTerminalBack(drawn);
     terminal.modeChanged = false;
     if (terminal.ownsScreenFd) ::close(terminal.screenFd);
     terminal = Terminal{};
-    restoreHandlers();
+    restoreSignalHandlers();
+}
+
+void putTerminalBack(bool display) {
+    TerminalStopsBlocked stopsBlocked;
+    if (terminal.gone || !inForeground()) return;
+    if (display && terminal.screenFd >= 0) writeRestoreSequence();
+    if (terminal.modeChanged) tcsetattr(terminal.modeFd, TCSADRAIN, &terminal.savedMode);
+}
+
+void resumeTerminal() {
+    if (terminal.screenFd < 0 || terminal.gone) return;
+    TerminalStopsBlocked stopsBlocked;
+    if (!inForeground()) return;
+    if (terminal.modeChanged) enterRawMode();
+    noteWindowChange();
+}
+
+void endOnBrokenOutput() {
+    putTerminalBack(true);
+    // As a write to a pipe without reader ends a program; with SIGPIPE
+    // ignored by whoever started this one, a failure status instead.
+    if (!brokenPipeIgnored()) {
+        signal(SIGPIPE, SIG_DFL);
+        sigset_t set;
+        sigemptyset(&set);
+        sigaddset(&set, SIGPIPE);
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        raise(SIGPIPE);
+    }
+    std::_Exit(1);
+}
+
+void drawScreen() {
+    forgetViewIfWindowChanged();
+    writeTerminal(renderScreen(console.screen, terminal.view, terminal.style));
 }
 
 bool consumeInterrupt() {
-    if (interrupted == 0) return false;
-    interrupted = 0;
-    return true;
+    return takeInterrupt();
 }
 
-bool consumeContinued() {
-    if (continued == 0) return false;
-    continued = 0;
-    return true;
+void redrawAfterWindowChange() {
+    if (terminal.screenFd < 0 || !terminal.view.known) return;
+    if (forgetViewIfWindowChanged())
+        writeTerminal(renderScreen(console.screen, terminal.view, terminal.style));
 }
 
-void resumeConsole() {
-    terminal.view = TerminalView{};
-    presentScreen();
+void undoTypedAheadTranslation(char* bytes, std::size_t count) {
+    std::size_t ahead = static_cast<std::size_t>(typedAhead);
+    std::size_t taken = std::min(ahead, count);
+    if (typedAheadTranslated) std::replace(bytes, bytes + taken, '\n', '\r');
+    typedAhead = static_cast<sig_atomic_t>(ahead - taken);
+}
+
+void forgetTypedAhead() {
+    typedAhead = 0;
 }
 
 void writeTerminal(std::string_view bytes) {
     if (terminal.screenFd < 0 || bytes.empty()) return;
-    writeAll(terminal.screenFd, bytes.data(), bytes.size());
+    writeToTerminal(bytes.data(), bytes.size());
     if (terminal.view.cursorShape != -1) cursorShapeChanged = 1;
 }
 
 void writeStandardOutputNow(std::string_view bytes) {
-    writeAll(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (bytes.empty()) return;
+    if (STDOUT_FILENO == terminal.screenFd) {
+        writeToTerminal(bytes.data(), bytes.size());
+    } else if (writeAll(STDOUT_FILENO, bytes.data(), bytes.size()) == WriteOutcome::broken) {
+        endOnBrokenOutput();
+    }
+}
+
+void writeStraightToTerminal(std::string_view bytes) {
+    Screen& screen = console.screen;
+    bool windowChanged = forgetViewIfWindowChanged();
+    followStraightBytes(screen, bytes);
+    if (windowChanged || !terminal.view.known || !windowFitsExactly(screen, terminal.view)) {
+        // Drawn from the screen, which the window does not show as it is.
+        writeTerminal(renderScreen(screen, terminal.view, terminal.style));
+        return;
+    }
+    writeTerminal(bytes);
+    TerminalView& view = terminal.view;
+    view.cells = screen.cells;
+    bool pendingWrap = screen.cursorColumn > screen.width;
+    view.row = pendingWrap ? 0 : screen.cursorRow;
+    view.column = pendingWrap ? 0 : screen.cursorColumn;
+    markDrawn(screen);
 }
 
 } // namespace veskaron
