@@ -1,13 +1,56 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# Installation and packaging.
+# Installation and packaging. The installed tree is the Debian package's:
+# the program, its manual page gzipped, and under share/doc/veskaron the
+# copyright file and the changelog.
 include(GNUInstallDirs)
+
+# Who answers for the package: its Maintainer field and the signature of the
+# changelog's latest entry. By default the packager that DEBFULLNAME and
+# DEBEMAIL name (DEBEMAIL alone when it reads "Name <address>"), as Debian's
+# own tools take it, else the project.
+set(veskaronMaintainer "VESKARON developers <veskaron@example.org>")
+if("$ENV{DEBEMAIL}" MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
+  set(veskaronMaintainer "$ENV{DEBEMAIL}")
+elseif(NOT "$ENV{DEBFULLNAME}" STREQUAL "" AND "$ENV{DEBEMAIL}" MATCHES "^[^<>@ ]+@[^<>@ ]+$")
+  set(veskaronMaintainer "$ENV{DEBFULLNAME} <$ENV{DEBEMAIL}>")
+endif()
+set(VESKARON_PACKAGE_MAINTAINER "${veskaronMaintainer}"
+    CACHE STRING "The Maintainer of the Debian package, as \"Name <address>\"")
+if(NOT VESKARON_PACKAGE_MAINTAINER MATCHES "^[^<>]+ <[^<>@ ]+@[^<>@ ]+>$")
+  message(FATAL_ERROR "VESKARON_PACKAGE_MAINTAINER must read \"Name <address>\", "
+                      "not \"${VESKARON_PACKAGE_MAINTAINER}\"")
+endif()
+
+# The changelog's latest entry is the version being built.
+set(veskaronChangelog ${PROJECT_SOURCE_DIR}/packaging/changelog.in)
+file(STRINGS ${veskaronChangelog} veskaronChangelogHead LIMIT_COUNT 1)
+if(NOT veskaronChangelogHead MATCHES "^veskaron \\(${PROJECT_VERSION}\\) ")
+  message(FATAL_ERROR "packaging/changelog.in has no entry for ${PROJECT_VERSION} at its head")
+endif()
+
+# The manual page and the changelog, gzipped as Debian wants them: at the
+# highest compression, with no name or time stamp inside.
+find_program(veskaronGzip gzip REQUIRED)
+set(veskaronDocuments ${PROJECT_BINARY_DIR}/documents)
+set(veskaronGzipped ${veskaronDocuments}/gzipped)
+configure_file(${veskaronChangelog} ${veskaronDocuments}/changelog @ONLY)
+add_custom_command(
+  OUTPUT ${veskaronGzipped}/veskaron.1.gz ${veskaronGzipped}/changelog.gz
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${veskaronGzipped}
+  COMMAND ${CMAKE_COMMAND} -E copy ${PROJECT_SOURCE_DIR}/man/veskaron.1
+          ${veskaronDocuments}/changelog ${veskaronGzipped}
+  COMMAND ${veskaronGzip} -9nf ${veskaronGzipped}/veskaron.1 ${veskaronGzipped}/changelog
+  DEPENDS ${PROJECT_SOURCE_DIR}/man/veskaron.1 ${veskaronDocuments}/changelog
+  VERBATIM)
+add_custom_target(veskaronDocuments ALL
+  DEPENDS ${veskaronGzipped}/veskaron.1.gz ${veskaronGzipped}/changelog.gz)
+
 install(TARGETS veskaron RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${PROJECT_SOURCE_DIR}/man/veskaron.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${veskaronGzipped}/veskaron.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${veskaronGzipped}/changelog.gz
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 # A Debian package: `cpack` in the build tree.
-set(VESKARON_PACKAGE_MAINTAINER "VESKARON developers <veskaron@example.org>"
-    CACHE STRING "The Maintainer field of the Debian package")
-
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME veskaron)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
