@@ -4,7 +4,8 @@ server of its own, driven by keys and read back through capture-pane.
 
 The pane runs this file as a wrapper (``--wrap``): it writes a few rows of its
 own, records ``stty -g``, runs the program, records how the program ended and
-``stty -g`` again, and then waits so that the pane stays for inspection.
+``stty -g`` again, and then waits so that the pane stays for inspection. Or it
+runs an interactive shell, which starts the program as a job of its own.
 """
 
 import os
@@ -41,10 +42,11 @@ class TerminalSession:
     """One program run on its own terminal. Use as a context manager or call
     start() and close()."""
 
-    def __init__(self, width=80, height=25, env=None):
+    def __init__(self, width=80, height=25, env=None, shell=False):
         self.width = width
         self.height = height
         self.extraEnv = dict(env or {})
+        self.shell = shell
         self.socket = f"veskaron-{os.getpid()}-{uuid.uuid4().hex[:12]}"
         self.directory = None
         self.socketPath = None
@@ -61,6 +63,8 @@ class TerminalSession:
              binaryPath()]
         )
         paneEnv = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", **self.extraEnv}
+        if self.shell:
+            wrapper = self.startShell(paneEnv)
         envArgs = [arg for k, v in paneEnv.items() for arg in ("-e", f"{k}={v}")]
         # The options are set before the session exists, so the program sees
         # the final size of the pane from its first instruction.
@@ -73,6 +77,22 @@ class TerminalSession:
         )
         self.socketPath = Path(self.paneFormat("#{socket_path}"))
         return self
+
+    def startShell(self, paneEnv):
+        """An interactive shell with job control in the pane, in place of the
+        wrapper; typing ./run there starts the program as its job."""
+        run = self.directory / "run"
+        run.write_text(
+            "#!/bin/sh\n"
+            "stty -g > stty.before\n"
+            "echo $$ > pid.part && mv pid.part pid\n"
+            f"exec {shlex.quote(binaryPath())}\n"
+        )
+        run.chmod(0o755)
+        settings = self.directory / "bashrc"
+        settings.write_text("PS1='$ '\nHISTFILE=/dev/null\n")
+        paneEnv.update(INPUTRC="/dev/null")
+        return shlex.join(["bash", "--rcfile", str(settings), "--noprofile", "-i"])
 
     def close(self):
         subprocess.run(self.tmuxCommand("kill-server"), capture_output=True)
