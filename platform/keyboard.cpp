@@ -8,6 +8,8 @@
 
 #include <array>
 #include <cerrno>
+#include <csignal>
+#include <ctime>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -74,9 +76,19 @@ std::optional<Key> nextRedirectedKey() {
 // false when nothing came in time or the terminal is gone.
 bool readTerminal(int timeout) {
     while (!terminal.gone) {
+        // A change of the window, or a continue, that comes after the redraw
+        // cuts the wait short: their signals wait while the screen is drawn.
+        sigset_t windowSignals;
+        sigset_t previous;
+        sigemptyset(&windowSignals);
+        sigaddset(&windowSignals, SIGWINCH);
+        sigaddset(&windowSignals, SIGCONT);
+        sigprocmask(SIG_BLOCK, &windowSignals, &previous);
         redrawAfterWindowChange();
         pollfd wanted{terminal.keyboardFd, POLLIN, 0};
-        int ready = ::poll(&wanted, 1, timeout);
+        timespec wait{timeout / 1000, (timeout % 1000) * 1000000L};
+        int ready = ::ppoll(&wanted, 1, timeout < 0 ? nullptr : &wait, &previous);
+        sigprocmask(SIG_SETMASK, &previous, nullptr);
         if (ready < 0 && errno == EINTR) continue;
         if (ready <= 0) {
             if (ready < 0) terminal.gone = true;
