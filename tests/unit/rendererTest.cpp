@@ -98,6 +98,67 @@ TEST_F(Renderer, BellsAndNoColour) {
     EXPECT_EQ(renderScreen(console.screen, fresh, plain).substr(0, 4), "\x1b[0m");
 }
 
+// A window smaller than the screen: the screen is cut at its right edge and
+// from the row that keeps the cursor's row in it.
+TEST_F(Renderer, CutWindowShowsTheCursorsRowAndNeverWraps) {
+    Screen& screen = console.screen;
+    for (int row = 1; row <= 12; ++row)
+        putCells(screen, row, 1, "row " + std::to_string(row) + std::string(70, 'x'));
+    screen.functionKeyLineShown = true;
+    drawFunctionKeyLine(screen);
+    screen.cursorRow = 12;
+    screen.cursorColumn = 60;
+    render();
+    view = TerminalView{};
+    view.windowWidth = 40;
+    view.windowHeight = 10;
+    std::string out = render();
+    EXPECT_EQ(view.firstRow, 3);
+    EXPECT_EQ(out.find("row 1x"), std::string::npos);
+    EXPECT_EQ(out.find("row 2x"), std::string::npos);
+    EXPECT_NE(out.find("row 3" + std::string(35, 'x') + "\x1b[2Hrow 4"), std::string::npos) << out;
+    EXPECT_EQ(out.find(std::string(36, 'x')), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.size() - 8), "\x1b[10;40H") << out;
+
+    // Rows that a window of 25 rows shows, the function-key line among them,
+    // are cut too; a scroll draws the text area anew, without a region.
+    view = TerminalView{};
+    view.windowWidth = 40;
+    view.windowHeight = 25;
+    render();
+    EXPECT_EQ(view.firstRow, 1);
+    screen.cursorRow = 24;
+    printText("last", true);
+    out = render();
+    EXPECT_EQ(out.find("\x1b[1;24r"), std::string::npos) << out;
+    // Each row drawn where it differs from what the window shows.
+    EXPECT_EQ(out.substr(0, 7), "\x1b[1;5H2") << out;
+    EXPECT_EQ(rowText(screen, 25).substr(0, 9), "1       2");
+}
+
+TEST(StraightBytes, FollowWrapLineEndsAndTheWholeScreenScrolling) {
+    Screen screen;
+    resetScreen(screen, 10, 3);
+    screen.functionKeyLineShown = true;
+    drawFunctionKeyLine(screen);
+    screen.cursorRow = 2;
+    screen.cursorColumn = 8;
+    followStraightBytes(screen, "*Break*");
+    EXPECT_EQ(rowText(screen, 2), "       *Br");
+    EXPECT_EQ(rowText(screen, 3), "eak*      ");
+    followStraightBytes(screen, "\r\nHit");
+    // Below the last row the whole screen moves up, its last row with it.
+    EXPECT_EQ(rowText(screen, 1), "       *Br");
+    EXPECT_EQ(rowText(screen, 2), "eak*      ");
+    EXPECT_EQ(rowText(screen, 3), "Hit       ");
+    EXPECT_EQ(screen.cursorColumn, 4);
+    followStraightBytes(screen, "1234567");
+    EXPECT_EQ(screen.cursorColumn, 11); // the pending wrap
+    followStraightBytes(screen, "\n");
+    EXPECT_EQ(screen.cursorColumn, 10);
+    EXPECT_EQ(rowText(screen, 2), "Hit1234567");
+}
+
 TEST(RestoreSequence, ResetsRegionAttributesShapeAndShowsTheCursor) {
     RenderStyle style{};
     EXPECT_EQ(terminalRestoreSequence(style, false), "\x1b"
