@@ -18,7 +18,8 @@ cursorShown = b"\x1b[?25h"
 
 # Every signal whose default action ends the process, besides the faults.
 endingSignals = [
-    signal.SIGTERM, signal.SIGHUP, signal.SIGQUIT, signal.SIGUSR1, signal.SIGUSR2,
+    signal.SIGTERM, signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGPIPE,
+    signal.SIGUSR1, signal.SIGUSR2,
     signal.SIGALRM, signal.SIGVTALRM, signal.SIGPROF, signal.SIGXCPU, signal.SIGXFSZ,
     signal.SIGSYS, signal.SIGTRAP, signal.SIGIO, signal.SIGPWR,
     signal.SIGRTMIN, signal.SIGRTMIN + 1, signal.SIGRTMAX,
