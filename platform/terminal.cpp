@@ -202,17 +202,17 @@ void finishScreen() {
 }
 
 void closeConsole() {
-    finishScreen();
-    flushStandardOutput();
-    bool drawn = terminal.screenFd >= 0 && terminal.view.known;
-    if (drawn) {
-        // The last row blanked, the function-key line with it.
-        Screen& screen = console.screen;
-        screen.functionKeyLineShown = false;
-        drawFunctionKeyLine(screen);
+    // The last row blanked, the function-key line with it, in the last update.
+    Screen& screen = console.screen;
+    screen.functionKeyLineShown = false;
+    drawFunctionKeyLine(screen);
+    if (terminal.drawing) {
+        finishScreen();
+    } else if (terminal.view.known) {
         drawScreen();
     }
-    putTerminalBack(drawn);
+    flushStandardOutput();
+    putTerminalBack(terminal.screenFd >= 0 && terminal.view.known);
     terminal.modeChanged = false;
     if (terminal.ownsScreenFd) ::close(terminal.screenFd);
     terminal = Terminal{};
