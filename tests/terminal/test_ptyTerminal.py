@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """The program on a pseudo-terminal of its own: ended by each signal whose
-default action ends a process, by a file-size limit and by a terminal output
-that hangs up under it; started with standard output closed; and keys typed
-before it has put the terminal into raw mode."""
+default action ends a process, by a file-size limit, by a terminal output
+that hangs up under it and by a standard output whose reader goes, each time
+with the terminal put back; started with standard output closed; and keys
+typed before it has put the terminal into raw mode."""
 
 import os
 import resource
@@ -85,6 +86,20 @@ class BrokenTerminalOutputTest(PtyTest):
             run.waitForOutput(choicePrompt)
             run.hangUp()
             self.assertEqual(run.waitForExit(), -signal.SIGPIPE, "ended by SIGPIPE")
+
+
+    def test_readerGoneWhileTheKeysComeFromTheTerminal(self):
+        # veskaron | head -c 10 at a terminal: the terminal is put back, then
+        # the run ends by SIGPIPE.
+        readEnd, writeEnd = os.pipe()
+        with open(writeEnd, "wb") as pipe:
+            run = self.start(stdout=pipe)
+        run.waitForOutput(b"\x1b[2J")
+        os.close(readEnd)
+        run.type(b"1\r")
+        self.assertEqual(run.waitForExit(), -signal.SIGPIPE, "ended by SIGPIPE")
+        self.assertEqual(run.mode(), run.modeBefore, "terminal mode after the run")
+        self.assertTrue(run.output.endswith(cursorShown), run.output[-60:])
 
 
 class ClosedStandardOutputTest(PtyTest):
