@@ -158,7 +158,7 @@ bool brokenPipeIgnored() {
     return current.sa_handler == SIG_IGN;
 }
 
-bool takeInterrupt() {
+bool consumeInterrupt() {
     if (interrupted == 0) return false;
     interrupted = 0;
     return true;

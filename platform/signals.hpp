@@ -15,9 +15,6 @@ void restoreSignalHandlers();
 // True when SIGPIPE was ignored by whoever started the program.
 bool brokenPipeIgnored();
 
-// True once after the interrupt key of a terminal that keeps its own mode.
-bool takeInterrupt();
-
 // True once after the window changed size or the program was continued in
 // the foreground.
 bool takeWindowChange();

@@ -254,10 +254,6 @@ void drawScreen() {
     writeTerminal(renderScreen(console.screen, terminal.view, terminal.style));
 }
 
-bool consumeInterrupt() {
-    return takeInterrupt();
-}
-
 void redrawAfterWindowChange() {
     if (terminal.screenFd < 0 || !terminal.view.known) return;
     if (forgetViewIfWindowChanged())
