@@ -6,8 +6,10 @@
 #include "bench/writeCounts.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/syscall.h>
@@ -92,4 +94,17 @@ extern "C" int poll(PollEntry* fds, unsigned long count, int timeout) {
     if (counts != nullptr && timeout < 0 && count == 1 && fds[0].fd == STDIN_FILENO)
         counts->keyWaits.fetch_add(1);
     return static_cast<int>(syscall(SYS_poll, fds, count, timeout));
+}
+
+// The key wait with the signal mask of the wait, so that a change of the
+// window can cut it short. The kernel writes the time left back, so it gets a
+// copy of the caller's timeout.
+extern "C" int ppoll(PollEntry* fds, unsigned long count, const timespec* timeout,
+                     const sigset_t* mask) {
+    if (counts != nullptr && timeout == nullptr && count == 1 && fds[0].fd == STDIN_FILENO)
+        counts->keyWaits.fetch_add(1);
+    timespec left{};
+    if (timeout != nullptr) left = *timeout;
+    return static_cast<int>(
+        syscall(SYS_ppoll, fds, count, timeout != nullptr ? &left : nullptr, mask, _NSIG / 8));
 }
