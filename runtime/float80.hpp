@@ -40,4 +40,17 @@ Float80 power(Float80 base, Float80 exponent, PowerFault& fault);
 
 } // namespace software
 
+// The same operations on the x87 unit (x86 only): the route of the x87 build,
+// kept beside the software one for comparison. Same contracts; its power uses
+// FYL2X and F2XM1, which are not always correctly rounded.
+namespace x87 {
+
+Float80 add(Float80 a, Float80 b, unsigned& faults);
+Float80 subtract(Float80 a, Float80 b, unsigned& faults);
+Float80 multiply(Float80 a, Float80 b, unsigned& faults);
+Float80 divide(Float80 a, Float80 b, unsigned& faults);
+Float80 power(Float80 base, Float80 exponent, software::PowerFault& fault);
+
+} // namespace x87
+
 } // namespace veskaron
