@@ -64,7 +64,8 @@ unsigned faultsOfValues(long double x, long double y, long double result, bool d
     unsigned faults = 0;
     if (std::isnan(result) && !std::isnan(x) && !std::isnan(y)) faults |= invalidFault;
     if (division && y == 0 && x != 0 && std::isfinite(x)) faults |= zeroDivideFault;
-    if (std::isinf(result) && std::isfinite(x) && std::isfinite(y)) faults |= overflowFault;
+    if (std::isinf(result) && std::isfinite(x) && std::isfinite(y) && !(division && y == 0))
+        faults |= overflowFault;
     return faults;
 }
 
