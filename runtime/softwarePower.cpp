@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "runtime/float80.hpp"
+#include "runtime/softwarePowerFast.hpp"
 #include "runtime/softwarePowerPrecise.hpp"
 #include "runtime/wideWords.hpp"
 
@@ -86,8 +87,11 @@ Float80 logProduct(const Parts& x, const Parts& y) {
             wide::multiplyWide(y.significand, static_cast<std::uint64_t>(e < 0 ? -e : e));
         return roundToExtended(wide::fromPair<2>(exact, y.exponent - 63), (e < 0) != y.negative);
     }
-    if (logProductDecided<2>(x, y, t) || logProductDecided<4>(x, y, t) ||
-        logProductDecided<8>(x, y, t))
+    bool negative = false;
+    const wide::Float<3> quick =
+        fast::log2Product(x.significand, x.exponent, y.significand, y.exponent, negative);
+    if (roundingDecided(quick, negative != y.negative, fast::logProductSlack, t) ||
+        logProductDecided<4>(x, y, t) || logProductDecided<8>(x, y, t))
         return t;
     // Beyond 1024 bits nothing is left undecided in practice; the nearest of
     // the most precise approximation stands.
@@ -102,8 +106,8 @@ template <int N> bool exp2Minus1Decided(std::uint64_t g, int ge, Float80& r) {
 // 2^g - 1 rounded to extended, g = G * 2^ge in (0, 1/2]: 2^g is irrational.
 Float80 exp2Minus1(std::uint64_t g, int ge) {
     Float80 r;
-    if (exp2Minus1Decided<2>(g, ge, r) || exp2Minus1Decided<4>(g, ge, r) ||
-        exp2Minus1Decided<8>(g, ge, r))
+    if (roundingDecided(fast::exp2Minus1(g, ge), false, fast::exp2Minus1Slack, r) ||
+        exp2Minus1Decided<4>(g, ge, r) || exp2Minus1Decided<8>(g, ge, r))
         return r;
     exp2Minus1Decided<16>(g, ge, r);
     return r;

@@ -36,7 +36,7 @@ inline constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
 
 // a rounded to extended, to nearest, ties to even: a subnormal below the
 // normal range, an infinity above it.
-template <int N> Float80 roundToExtended(const wide::Float<N>& a, bool negative) {
+template <int N> constexpr Float80 roundToExtended(const wide::Float<N>& a, bool negative) {
     const std::uint16_t sign = negative ? 0x8000 : 0;
     if (a.isZero()) return {0, sign};
     bool lowerWords = false;
@@ -91,7 +91,7 @@ bool roundingDecided(const wide::Float<N>& a, bool negative, int slack, Float80&
 // within 2^(11.2 - 64N) of its value and log2 s within 2^(11.3 - 64N). With
 // E: |E| >= 1 > |log2 s|, and |E + log2 s| >= 0.41, so the error at most
 // doubles: log2 x within 2^(13 - 64N).
-template <int N> wide::Float<N> log2Precise(std::uint64_t m, int e, bool& negative) {
+template <int N> constexpr wide::Float<N> log2Precise(std::uint64_t m, int e, bool& negative) {
     // s and 1 scaled by 2^64: 65-bit integers as pairs of words.
     wide::Pair s{m >> 63, m << 1};
     if (m >= 0xC000000000000000) {
@@ -154,7 +154,7 @@ template <int N> wide::Float<N> log2Precise(std::uint64_t m, int e, bool& negati
 // 2^g - 1 = z (1 + z/2 + z^2/6 + ...) with z = g ln 2 <= 0.35: positive
 // terms, the k-th within 3k + 3 truncations, at most 64N / 1.5 of them:
 // within 2^(12 - 64N).
-template <int N> wide::Float<N> exp2Minus1Precise(std::uint64_t g, int ge) {
+template <int N> constexpr wide::Float<N> exp2Minus1Precise(std::uint64_t g, int ge) {
     const wide::Float<N> z =
         wide::multiply(wide::fromWord<N>(g, ge), wide::fromConstant<N>(ln2Words, 0));
     wide::Float<N> sum = wide::fromWord<N>(1, 0);

@@ -20,7 +20,7 @@ template <int N> struct Float {
     std::uint64_t word[N] = {};
     int exponent = 0;
 
-    bool isZero() const {
+    constexpr bool isZero() const {
         for (int i = 0; i < N; ++i)
             if (word[i] != 0) return false;
         return true;
@@ -28,7 +28,7 @@ template <int N> struct Float {
 };
 
 // Shifts the words left by `bits` (0 to 64N - 1), bringing in zeros.
-template <int N> void shiftLeft(std::uint64_t (&w)[N], int bits) {
+template <int N> constexpr void shiftLeft(std::uint64_t (&w)[N], int bits) {
     const int words = bits / 64, rest = bits % 64;
     for (int i = N - 1; i >= 0; --i) {
         const std::uint64_t high = i - words >= 0 ? w[i - words] : 0;
@@ -38,7 +38,7 @@ template <int N> void shiftLeft(std::uint64_t (&w)[N], int bits) {
 }
 
 // Shifts the words right by `bits` (0 or more), dropping what falls out.
-template <int N> void shiftRight(std::uint64_t (&w)[N], int bits) {
+template <int N> constexpr void shiftRight(std::uint64_t (&w)[N], int bits) {
     if (bits >= 64 * N) {
         for (auto& x : w) x = 0;
         return;
@@ -51,13 +51,13 @@ template <int N> void shiftRight(std::uint64_t (&w)[N], int bits) {
     }
 }
 
-template <int N> int leadingZeros(const std::uint64_t (&w)[N]) {
+template <int N> constexpr int leadingZeros(const std::uint64_t (&w)[N]) {
     for (int i = N - 1; i >= 0; --i)
         if (w[i] != 0) return (N - 1 - i) * 64 + std::countl_zero(w[i]);
     return 64 * N;
 }
 
-template <int N> void normalise(Float<N>& a) {
+template <int N> constexpr void normalise(Float<N>& a) {
     const int zeros = leadingZeros(a.word);
     if (zeros == 0 || zeros == 64 * N) return;
     shiftLeft(a.word, zeros);
@@ -65,7 +65,7 @@ template <int N> void normalise(Float<N>& a) {
 }
 
 // m * 2^e exactly.
-template <int N> Float<N> fromWord(std::uint64_t m, int e) {
+template <int N> constexpr Float<N> fromWord(std::uint64_t m, int e) {
     Float<N> a;
     if (m == 0) return a;
     const int zeros = std::countl_zero(m);
@@ -75,7 +75,7 @@ template <int N> Float<N> fromWord(std::uint64_t m, int e) {
 }
 
 // (high, low) * 2^e exactly; N >= 2.
-template <int N> Float<N> fromPair(Pair p, int e) {
+template <int N> constexpr Float<N> fromPair(Pair p, int e) {
     Float<N> a;
     a.word[N - 1] = p.high;
     a.word[N - 2] = p.low;
@@ -85,7 +85,7 @@ template <int N> Float<N> fromPair(Pair p, int e) {
 }
 
 // The top N words of a constant of M >= N words, exponent e.
-template <int N, int M> Float<N> fromConstant(const std::uint64_t (&c)[M], int e) {
+template <int N, int M> constexpr Float<N> fromConstant(const std::uint64_t (&c)[M], int e) {
     static_assert(M >= N);
     Float<N> a;
     for (int i = 0; i < N; ++i) a.word[i] = c[M - N + i];
@@ -93,7 +93,7 @@ template <int N, int M> Float<N> fromConstant(const std::uint64_t (&c)[M], int e
     return a;
 }
 
-template <int N> Float<N> multiply(const Float<N>& a, const Float<N>& b) {
+template <int N> constexpr Float<N> multiply(const Float<N>& a, const Float<N>& b) {
     std::uint64_t product[2 * N] = {};
     for (int i = 0; i < N; ++i) {
         std::uint64_t carryWord = 0;
@@ -118,7 +118,7 @@ template <int N> Float<N> multiply(const Float<N>& a, const Float<N>& b) {
     return r;
 }
 
-template <int N> Float<N> add(Float<N> a, Float<N> b) {
+template <int N> constexpr Float<N> add(Float<N> a, Float<N> b) {
     if (b.isZero()) return a;
     if (a.isZero()) return b;
     if (a.exponent < b.exponent) std::swap(a, b);
@@ -134,7 +134,7 @@ template <int N> Float<N> add(Float<N> a, Float<N> b) {
 }
 
 // a - b for a > b.
-template <int N> Float<N> subtract(Float<N> a, Float<N> b) {
+template <int N> constexpr Float<N> subtract(Float<N> a, Float<N> b) {
     shiftRight(b.word, a.exponent - b.exponent);
     unsigned borrow = 0;
     for (int i = 0; i < N; ++i) a.word[i] = subtractBorrow(a.word[i], b.word[i], borrow);
@@ -143,8 +143,8 @@ template <int N> Float<N> subtract(Float<N> a, Float<N> b) {
 }
 
 // a / k for a small k > 0.
-template <int N> Float<N> divide(const Float<N>& a, std::uint64_t k) {
-    std::uint64_t q[N + 1];
+template <int N> constexpr Float<N> divide(const Float<N>& a, std::uint64_t k) {
+    std::uint64_t q[N + 1] = {};
     std::uint64_t remainder = 0;
     for (int i = N - 1; i >= 0; --i) q[i + 1] = divideWide({remainder, a.word[i]}, k, remainder);
     q[0] = divideWide({remainder, 0}, k, remainder);
@@ -158,14 +158,14 @@ template <int N> Float<N> divide(const Float<N>& a, std::uint64_t k) {
 }
 
 // a * 2^k.
-template <int N> Float<N> scale(Float<N> a, int k) {
+template <int N> constexpr Float<N> scale(Float<N> a, int k) {
     if (!a.isZero()) a.exponent += k;
     return a;
 }
 
 // Both bounds of the interval a - 2^slack to a + 2^slack (in units of the
 // last word's lowest bit), exact.
-template <int N> Float<N> lowerBound(Float<N> a, int slack) {
+template <int N> constexpr Float<N> lowerBound(Float<N> a, int slack) {
     std::uint64_t b[N] = {};
     b[slack / 64] = std::uint64_t{1} << (slack % 64);
     unsigned borrow = 0;
@@ -174,7 +174,7 @@ template <int N> Float<N> lowerBound(Float<N> a, int slack) {
     return a;
 }
 
-template <int N> Float<N> upperBound(Float<N> a, int slack) {
+template <int N> constexpr Float<N> upperBound(Float<N> a, int slack) {
     std::uint64_t b[N] = {};
     b[slack / 64] = std::uint64_t{1} << (slack % 64);
     unsigned carry = 0;

@@ -17,16 +17,16 @@ struct Pair {
 #ifdef __SIZEOF_INT128__
 __extension__ typedef unsigned __int128 Uint128;
 
-inline Pair toPair(Uint128 v) {
+constexpr Pair toPair(Uint128 v) {
     return {static_cast<std::uint64_t>(v >> 64), static_cast<std::uint64_t>(v)};
 }
-inline Uint128 fromPair(Pair p) {
+constexpr Uint128 fromPair(Pair p) {
     return (static_cast<Uint128>(p.high) << 64) | p.low;
 }
 #endif
 
 // a * b, exact.
-inline Pair multiplyWide(std::uint64_t a, std::uint64_t b) {
+constexpr Pair multiplyWide(std::uint64_t a, std::uint64_t b) {
 #ifdef __SIZEOF_INT128__
     return toPair(static_cast<Uint128>(a) * b);
 #else
@@ -41,7 +41,7 @@ inline Pair multiplyWide(std::uint64_t a, std::uint64_t b) {
 }
 
 // a + b + carry; carry becomes the carry out.
-inline std::uint64_t addCarry(std::uint64_t a, std::uint64_t b, unsigned& carry) {
+constexpr std::uint64_t addCarry(std::uint64_t a, std::uint64_t b, unsigned& carry) {
     const std::uint64_t sum = a + b;
     const unsigned out = sum < a;
     const std::uint64_t total = sum + carry;
@@ -50,7 +50,7 @@ inline std::uint64_t addCarry(std::uint64_t a, std::uint64_t b, unsigned& carry)
 }
 
 // a - b - borrow; borrow becomes the borrow out.
-inline std::uint64_t subtractBorrow(std::uint64_t a, std::uint64_t b, unsigned& borrow) {
+constexpr std::uint64_t subtractBorrow(std::uint64_t a, std::uint64_t b, unsigned& borrow) {
     const std::uint64_t difference = a - b;
     const unsigned out = a < b;
     const std::uint64_t total = difference - borrow;
@@ -60,7 +60,7 @@ inline std::uint64_t subtractBorrow(std::uint64_t a, std::uint64_t b, unsigned& 
 
 // (high, low) / divisor for high < divisor: the quotient, and the remainder in
 // `remainder`.
-inline std::uint64_t divideWide(Pair dividend, std::uint64_t divisor, std::uint64_t& remainder) {
+constexpr std::uint64_t divideWide(Pair dividend, std::uint64_t divisor, std::uint64_t& remainder) {
 #ifdef __SIZEOF_INT128__
     const Uint128 n = fromPair(dividend);
     remainder = static_cast<std::uint64_t>(n % divisor);
@@ -82,13 +82,40 @@ inline std::uint64_t divideWide(Pair dividend, std::uint64_t divisor, std::uint6
 }
 
 // x / 2^shift rounded to the nearest integer, ties to even; shift >= 1.
-inline std::uint64_t shiftRightRounded(std::uint64_t x, int shift) {
+constexpr std::uint64_t shiftRightRounded(std::uint64_t x, int shift) {
     if (shift > 64) return 0;
     if (shift == 64) return x > (std::uint64_t{1} << 63) ? 1 : 0;
     const std::uint64_t kept = x >> shift;
     const std::uint64_t dropped = x & ((std::uint64_t{1} << shift) - 1);
     const std::uint64_t half = std::uint64_t{1} << (shift - 1);
     return kept + ((dropped > half || (dropped == half && (kept & 1))) ? 1 : 0);
+}
+
+constexpr Pair add(Pair a, Pair b) {
+    unsigned carry = 0;
+    const std::uint64_t low = addCarry(a.low, b.low, carry);
+    return {a.high + b.high + carry, low};
+}
+
+constexpr Pair subtract(Pair a, Pair b) {
+    unsigned borrow = 0;
+    const std::uint64_t low = subtractBorrow(a.low, b.low, borrow);
+    return {a.high - b.high - borrow, low};
+}
+
+// a * 2^bits modulo 2^128, 0 < bits < 64.
+constexpr Pair shiftLeft(Pair a, int bits) {
+    return {(a.high << bits) | (a.low >> (64 - bits)), a.low << bits};
+}
+
+// The high half of the 256-bit product a * b, less by at most 2.
+constexpr Pair multiplyHigh(Pair a, Pair b) {
+    const Pair highHigh = multiplyWide(a.high, b.high);
+    const Pair highLow = multiplyWide(a.high, b.low);
+    const Pair lowHigh = multiplyWide(a.low, b.high);
+    unsigned carry = 0;
+    addCarry(highLow.low, lowHigh.low, carry);
+    return add(add(highHigh, {0, highLow.high}), {0, lowHigh.high + carry});
 }
 
 } // namespace veskaron::wide
