@@ -12,9 +12,10 @@ const encoder = new TextEncoder();
 // for them is woken by the next key.
 const typed = { chunks: [], wake: null };
 
-// Figures for the benchmark: the first prompt shown, and from each key to its
-// echo on the page (ms since the navigation started, and durations in ms).
-const times = { firstPrompt: null, keyToEcho: [] };
+// Figures for the benchmark: the first prompt shown (ms since the navigation
+// started), and from each key to its echo taken in by the widget and drawn
+// in the next frame (ms).
+const times = { firstPrompt: null, keyToWidget: [], keyToEcho: [] };
 let keyPressedAt = null;
 
 const terminal = new Terminal({
@@ -43,9 +44,13 @@ function type(bytes) {
   if (wake) wake(true);
 }
 
-// Calls `then` once the widget has drawn everything written so far.
-function afterDrawn(then) {
-  terminal.write('', () => requestAnimationFrame(() => then(performance.now())));
+// Calls `parsed` once the widget has taken in everything written so far,
+// and `drawn` after the frame that shows it.
+function afterDrawn(drawn, parsed = () => {}) {
+  terminal.write('', () => {
+    parsed(performance.now());
+    requestAnimationFrame(() => drawn(performance.now()));
+  });
 }
 
 function noteWait() {
@@ -56,7 +61,10 @@ function noteWait() {
   if (keyPressedAt !== null) {
     const pressed = keyPressedAt;
     keyPressedAt = null;
-    afterDrawn((now) => times.keyToEcho.push(now - pressed));
+    afterDrawn(
+      (now) => times.keyToEcho.push(now - pressed),
+      (now) => times.keyToWidget.push(now - pressed),
+    );
   }
 }
 

@@ -36,7 +36,7 @@ names.forEach((name, index) => {
   test(`the page and the terminal agree: ${name}`, async () => {
     const { page, problems } = await openProgram(session);
     await play(page, comparedSessions[name]);
-    const shown = await settledScreen(page);
+    const { cursorStyle, ...shown } = await settledScreen(page);
     const native = nativeScreens[index];
     const dumps = `page:\n${screenDump(shown)}\nterminal:\n${screenDump(native)}`;
     assert.deepEqual(maskLocations(shown.rows), maskLocations(native.rows), dumps);

@@ -116,6 +116,7 @@ export function screen(page) {
       rows,
       cursor: [buffer.cursorY + 1, buffer.cursorX + 1],
       cursorVisible: !terminal._core.coreService.isCursorHidden,
+      cursorStyle: terminal._core.coreService.decPrivateModes.cursorStyle ?? terminal.options.cursorStyle,
       running: window.veskaron.running,
     };
   });

@@ -193,7 +193,10 @@ test('the editing keys of a line', async () => {
   ];
   for (const [keys, text, cursor] of steps) {
     await play(page, keys);
-    await expectScreen(page, [...startOfRows, gaugePrompt + text], [12, column + cursor]);
+    const shown = await expectScreen(page, [...startOfRows, gaugePrompt + text], [12, column + cursor]);
+    // Insert mode shows a block cursor, overwrite mode an underline.
+    const insertMode = keys.some((key) => key.key === 'Insert');
+    assert.equal(shown.cursorStyle, insertMode ? 'block' : 'underline', JSON.stringify(keys));
   }
   await answer(page, '', againPrompt);
   await expectScreen(page, ['# 1 AWG = 289.3 mils or 7.348 mm diameter', '', againPrompt]);
@@ -212,6 +215,13 @@ test('the function-key line by its button, and the other buttons', async () => {
   // Ctrl+N is End: after Home and the button the cursor is at the end again.
   await play(page, [{ text: '12' }, { key: 'Home' }, { byte: 14 }]);
   await expectScreen(page, [...startRows, `${choicePrompt}12`], [10, choicePrompt.length + 3]);
+  // The screen-reader mode of the widget.
+  await page.click('#screenReader');
+  await page.waitForFunction(
+    () => document.querySelector('.xterm-accessibility-tree')?.textContent.includes('OPTIONS'),
+    { timeout: 5000 },
+  );
+  await page.click('#screenReader');
   // Ctrl+C is the break.
   await play(page, [{ byte: 3 }]);
   await waitForText(page, keyWait);
