@@ -37,6 +37,21 @@ Float80 roundToExtended(bool negative, int exponent, Words value, unsigned& faul
 
 namespace {
 
+// The common case of the rounding with no branch on the bits: a normal
+// result that does not carry into the next binade. The rest goes the long
+// way.
+[[gnu::always_inline]] inline Float80 rounded(bool negative, int exponent, Words value,
+                                              unsigned& faults) {
+    const int field = exponent + extendedBias;
+    const std::uint64_t up = (value.low >> 63) & (((value.low << 1) != 0) | (value.high & 1));
+    const std::uint64_t significand = value.high + up;
+    if (static_cast<unsigned>(field - 1) >= extendedExponentMask - 1 || significand == 0)
+        [[unlikely]]
+        return roundToExtended(negative, exponent, value, faults);
+    return {significand, static_cast<std::uint16_t>((negative ? extendedSignBit : 0) |
+                                                    static_cast<unsigned>(field))};
+}
+
 // A NaN operand comes out quieted, the larger significand of two (the
 // positive one of equal significands); a signaling one or an operand the x87
 // does not support is an invalid operation, and the latter gives the default
@@ -68,39 +83,61 @@ Float80 invalid(unsigned& faults) {
 }
 
 // a + b for two finite non-zero values, b's sign given apart (subtraction
-// flips it).
-Float80 addFinite(Unpacked a, Unpacked b, unsigned& faults) {
-    if (a.exponent < b.exponent || (a.exponent == b.exponent && a.significand < b.significand)) {
-        const Unpacked larger = b;
-        b = a;
-        a = larger;
+// flips it). The common cases go without branches on the bits, as operands
+// in a formula come in any order and sign.
+[[gnu::always_inline]] inline Float80 addFinite(Unpacked a, Unpacked b, unsigned& faults) {
+    // The larger magnitude first, chosen by masks: a branch here would be
+    // mispredicted half the time.
+    const bool swap =
+        (b.exponent > a.exponent) | ((b.exponent == a.exponent) & (b.significand > a.significand));
+    const std::uint64_t swapMask = 0 - std::uint64_t{swap};
+    const auto choose = [](std::uint64_t mask, std::uint64_t ifSet, std::uint64_t ifClear) {
+        return ifClear ^ ((ifSet ^ ifClear) & mask);
+    };
+    const Unpacked larger{static_cast<bool>(choose(swapMask, b.negative, a.negative)),
+                          static_cast<int>(choose(swapMask, static_cast<std::uint64_t>(b.exponent),
+                                                  static_cast<std::uint64_t>(a.exponent))),
+                          choose(swapMask, b.significand, a.significand)};
+    const Unpacked smaller{false,
+                           static_cast<int>(choose(swapMask, static_cast<std::uint64_t>(a.exponent),
+                                                   static_cast<std::uint64_t>(b.exponent))),
+                           choose(swapMask, a.significand, b.significand)};
+    const int distance = larger.exponent - smaller.exponent;
+    // Up to 63 places the two words hold the smaller exactly; beyond that it
+    // is in part or in whole a sticky bit.
+    const Words moved =
+        distance < 64
+            ? Words{smaller.significand >> distance, (smaller.significand << 1) << (63 - distance)}
+            : shiftRightSticky({smaller.significand, 0}, distance < 128 ? distance : 128);
+    const bool subtract = a.negative != b.negative;
+    const std::uint64_t subtractMask = 0 - std::uint64_t{subtract};
+    const std::uint64_t sumHigh = larger.significand + moved.high;
+    const std::uint64_t differenceHigh = larger.significand - moved.high - (moved.low != 0);
+    Words result{choose(subtractMask, differenceHigh, sumHigh),
+                 choose(subtractMask, 0 - moved.low, moved.low)};
+    // A sum that carried out of the top word moves right one place, its
+    // lost bit kept as a sticky bit.
+    const unsigned carry = !subtract & (sumHigh < larger.significand);
+    result = {(result.high >> carry) | (std::uint64_t{carry} << 63),
+              (result.low >> carry) | ((result.high << 1) << (63 - carry)) | (result.low & carry)};
+    int exponent = larger.exponent + static_cast<int>(carry);
+    if ((result.high >> 62) == 0) {
+        // Cancellation of more than one bit happens only when the operands
+        // were close and the difference is exact.
+        if (result.high == 0 && result.low == 0) return signedZero(false);
+        const int shift = leadingZeros(result);
+        result = shiftLeft(result, shift);
+        exponent -= shift;
+    } else {
+        const unsigned shift = 1 - static_cast<unsigned>(result.high >> 63);
+        result = {(result.high << shift) | ((result.low >> 63) & shift), result.low << shift};
+        exponent -= static_cast<int>(shift);
     }
-    const int distance = a.exponent - b.exponent;
-    const Words smaller = shiftRightSticky({b.significand, 0}, distance < 128 ? distance : 128);
-    if (a.negative == b.negative) {
-        Words sum{a.significand + smaller.high, smaller.low};
-        int exponent = a.exponent;
-        if (sum.high < a.significand) { // a carry out of the top word
-            sum = shiftRightSticky(sum, 1);
-            sum.high |= integerBit;
-            ++exponent;
-        }
-        return roundToExtended(a.negative, exponent, sum, faults);
-    }
-    Words difference{a.significand - smaller.high - (smaller.low != 0), 0 - smaller.low};
-    if (difference.high == 0 && difference.low == 0) return signedZero(false);
-    // Cancellation of more than one bit happens only when the operands were
-    // close and the difference is exact.
-    const int shift = leadingZeros(difference);
-    return roundToExtended(a.negative, a.exponent - shift, shiftLeft(difference, shift), faults);
+    return rounded(larger.negative, exponent, result, faults);
 }
 
-Float80 addSigned(Float80 a, Float80 b, bool subtract, unsigned& faults) {
-    if (isNormal(a) && isNormal(b)) {
-        Unpacked y = unpack(b);
-        y.negative ^= subtract;
-        return addFinite(unpack(a), y, faults);
-    }
+// a + b or a - b where an operand is zero, subnormal, infinite or a NaN.
+[[gnu::noinline]] Float80 addOthers(Float80 a, Float80 b, bool subtract, unsigned& faults) {
     const Kind kindA = kindOf(a), kindB = kindOf(b);
     if (isNaNOrUnsupported(kindA) || isNaNOrUnsupported(kindB))
         return resultOfNaN(a, kindA, b, kindB, faults);
@@ -126,67 +163,85 @@ Float80 addSigned(Float80 a, Float80 b, bool subtract, unsigned& faults) {
 } // namespace
 
 Float80 add(Float80 a, Float80 b, unsigned& faults) {
-    return addSigned(a, b, false, faults);
+    if (isNormal(a) & isNormal(b)) return addFinite(unpackNormal(a), unpackNormal(b), faults);
+    return addOthers(a, b, false, faults);
 }
 
 Float80 subtract(Float80 a, Float80 b, unsigned& faults) {
-    return addSigned(a, b, true, faults);
+    if (isNormal(a) & isNormal(b)) {
+        Unpacked y = unpackNormal(b);
+        y.negative = !y.negative;
+        return addFinite(unpackNormal(a), y, faults);
+    }
+    return addOthers(a, b, true, faults);
 }
 
-Float80 multiply(Float80 a, Float80 b, unsigned& faults) {
-    const bool negative = isNegative(a) != isNegative(b);
-    if (!isNormal(a) || !isNormal(b)) {
-        const Kind kindA = kindOf(a), kindB = kindOf(b);
-        if (isNaNOrUnsupported(kindA) || isNaNOrUnsupported(kindB))
-            return resultOfNaN(a, kindA, b, kindB, faults);
-        const bool zero = kindA == Kind::zero || kindB == Kind::zero;
-        if (kindA == Kind::infinity || kindB == Kind::infinity)
-            return zero ? invalid(faults) : signedInfinity(negative);
-        if (zero) return signedZero(negative);
-    }
-    const Unpacked x = unpack(a), y = unpack(b);
+namespace {
+
+[[gnu::always_inline]] inline Float80 multiplyFinite(Unpacked x, Unpacked y, unsigned& faults) {
     Words product = multiplyWords(x.significand, y.significand);
-    int exponent = x.exponent + y.exponent + 1;
-    if ((product.high & integerBit) == 0) {
-        product = shiftLeft(product, 1);
-        --exponent;
-    }
-    return roundToExtended(negative, exponent, product, faults);
+    // The product of two significands lies in [2^126, 2^128): at most one
+    // place to normalise.
+    const unsigned low = 1 - static_cast<unsigned>(product.high >> 63);
+    product = {(product.high << low) | ((product.low >> 63) & low), product.low << low};
+    return rounded(x.negative != y.negative, x.exponent + y.exponent + 1 - static_cast<int>(low),
+                   product, faults);
 }
 
-Float80 divide(Float80 a, Float80 b, unsigned& faults) {
-    const bool negative = isNegative(a) != isNegative(b);
-    if (!isNormal(a) || !isNormal(b)) {
-        const Kind kindA = kindOf(a), kindB = kindOf(b);
-        if (isNaNOrUnsupported(kindA) || isNaNOrUnsupported(kindB))
-            return resultOfNaN(a, kindA, b, kindB, faults);
-        if (kindA == Kind::infinity)
-            return kindB == Kind::infinity ? invalid(faults) : signedInfinity(negative);
-        if (kindB == Kind::infinity) return signedZero(negative);
-        if (kindB == Kind::zero) {
-            if (kindA == Kind::zero) return invalid(faults);
-            faults |= zeroDivideFault;
-            return signedInfinity(negative);
-        }
-        if (kindA == Kind::zero) return signedZero(negative);
-    }
-    const Unpacked x = unpack(a), y = unpack(b);
+[[gnu::always_inline]] inline Float80 divideFinite(Unpacked x, Unpacked y, unsigned& faults) {
     // The quotient of the significands, scaled to fill 64 bits.
-    const bool atLeast = x.significand >= y.significand;
-    const Words dividend =
-        atLeast ? Words{x.significand >> 1, x.significand << 63} : Words{x.significand, 0};
+    const unsigned atLeast = x.significand >= y.significand;
+    const Words dividend{x.significand >> atLeast,
+                         (x.significand << 63) & (0 - std::uint64_t{atLeast})};
     const QuotientWord q = divideWords(dividend, y.significand);
     // The remainder as a word below the quotient: only whether it is zero,
     // below, at or above half the divisor matters to the rounding.
-    std::uint64_t below = 0;
-    if (q.remainder != 0) {
-        const std::uint64_t complement = y.significand - q.remainder;
-        below = q.remainder < complement    ? 1
-                : q.remainder == complement ? integerBit
-                                            : integerBit | 1;
+    const std::uint64_t complement = y.significand - q.remainder;
+    const std::uint64_t below = (std::uint64_t{q.remainder >= complement} << 63) |
+                                ((q.remainder != complement) & (q.remainder != 0));
+    const int exponent = x.exponent - y.exponent - 1 + static_cast<int>(atLeast);
+    return rounded(x.negative != y.negative, exponent, {q.quotient, below}, faults);
+}
+
+[[gnu::noinline]] Float80 multiplyOthers(Float80 a, Float80 b, unsigned& faults) {
+    const bool negative = isNegative(a) != isNegative(b);
+    const Kind kindA = kindOf(a), kindB = kindOf(b);
+    if (isNaNOrUnsupported(kindA) || isNaNOrUnsupported(kindB))
+        return resultOfNaN(a, kindA, b, kindB, faults);
+    const bool zero = kindA == Kind::zero || kindB == Kind::zero;
+    if (kindA == Kind::infinity || kindB == Kind::infinity)
+        return zero ? invalid(faults) : signedInfinity(negative);
+    if (zero) return signedZero(negative);
+    return multiplyFinite(unpack(a), unpack(b), faults);
+}
+
+[[gnu::noinline]] Float80 divideOthers(Float80 a, Float80 b, unsigned& faults) {
+    const bool negative = isNegative(a) != isNegative(b);
+    const Kind kindA = kindOf(a), kindB = kindOf(b);
+    if (isNaNOrUnsupported(kindA) || isNaNOrUnsupported(kindB))
+        return resultOfNaN(a, kindA, b, kindB, faults);
+    if (kindA == Kind::infinity)
+        return kindB == Kind::infinity ? invalid(faults) : signedInfinity(negative);
+    if (kindB == Kind::infinity) return signedZero(negative);
+    if (kindB == Kind::zero) {
+        if (kindA == Kind::zero) return invalid(faults);
+        faults |= zeroDivideFault;
+        return signedInfinity(negative);
     }
-    const int exponent = x.exponent - y.exponent - (atLeast ? 0 : 1);
-    return roundToExtended(negative, exponent, {q.quotient, below}, faults);
+    if (kindA == Kind::zero) return signedZero(negative);
+    return divideFinite(unpack(a), unpack(b), faults);
+}
+
+} // namespace
+
+Float80 multiply(Float80 a, Float80 b, unsigned& faults) {
+    if (isNormal(a) & isNormal(b)) return multiplyFinite(unpackNormal(a), unpackNormal(b), faults);
+    return multiplyOthers(a, b, faults);
+}
+
+Float80 divide(Float80 a, Float80 b, unsigned& faults) {
+    if (isNormal(a) & isNormal(b)) return divideFinite(unpackNormal(a), unpackNormal(b), faults);
+    return divideOthers(a, b, faults);
 }
 
 } // namespace veskaron::software

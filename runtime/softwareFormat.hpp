@@ -42,8 +42,8 @@ constexpr Kind kindOf(Float80 x) {
 
 // A normal value with its integer bit, the common case of every operation.
 constexpr bool isNormal(Float80 x) {
-    return static_cast<unsigned>(exponentField(x) - 1) < extendedExponentMask - 1 &&
-           (x.significand & integerBit) != 0;
+    return (static_cast<unsigned>(exponentField(x) - 1) < extendedExponentMask - 1) &
+           ((x.significand & integerBit) != 0);
 }
 
 // A finite non-zero value: significand × 2^(exponent - 63), the significand
@@ -53,6 +53,10 @@ struct Unpacked {
     int exponent = 0;
     std::uint64_t significand = 0;
 };
+
+constexpr Unpacked unpackNormal(Float80 x) {
+    return {isNegative(x), exponentField(x) - extendedBias, x.significand};
+}
 
 constexpr Unpacked unpack(Float80 x) {
     const int field = exponentField(x);
