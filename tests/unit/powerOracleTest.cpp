@@ -226,5 +226,34 @@ TEST_F(PowerOracleTest, randomExtendedPairsAreCorrectlyRounded) {
     EXPECT_EQ(mismatches, 0) << "of " << checked;
 }
 
+#if VESKARON_X87_AVAILABLE
+// The x87's FYL2X and F2XM1 are not always correctly rounded: where its power
+// differs from the software one, the software one must be MPFR's.
+TEST_F(PowerOracleTest, x87AgreesWhereverItsPowerIsCorrectlyRounded) {
+    Operands operands(0x9A0E0006);
+    int differences = 0, compared = 0;
+    const auto compare = [&](Float80 base, Float80 exponent) {
+        software::PowerFault ownFault, x87Fault;
+        const Float80 own = software::power(base, exponent, ownFault);
+        const Float80 x87 = x87::power(base, exponent, x87Fault);
+        ++compared;
+        if (ownFault == x87Fault && (ownFault != software::PowerFault::none || sameBits(own, x87)))
+            return;
+        ++differences;
+        check(base, exponent);
+    };
+    const Float80 ratio = load(1.123f), two = load(2.0f);
+    for (int i = scaledCount(200000); i > 0; --i) {
+        compare(ratio, load(operands.gauge()));
+        compare(operands.squared(), two);
+        compare(operands.cubed(softwareSquare), oneThird);
+        compare(load(operands.anyReal()), load(operands.typed(-50, 50, 3)));
+    }
+    RecordProperty("x87Differences",
+                   std::to_string(differences) + " of " + std::to_string(compared));
+    EXPECT_EQ(mismatches, 0) << "of " << differences << " differences";
+}
+#endif
+
 } // namespace
 } // namespace veskaron
