@@ -151,10 +151,15 @@ document.getElementById('screenReader').addEventListener('change', (event) => {
 });
 restart.addEventListener('click', run);
 
-const [loaded] = await Promise.all([
-  createVeskaron({ veskaronPage: page }),
-  document.fonts.load(`${fontSize}px ${fontFamily}`),
-]);
-program = loaded;
-terminal.open(document.getElementById('terminal'));
-run();
+try {
+  const [loaded] = await Promise.all([
+    createVeskaron({ veskaronPage: page }),
+    document.fonts.load(`${fontSize}px ${fontFamily}`),
+  ]);
+  program = loaded;
+  terminal.open(document.getElementById('terminal'));
+  run();
+} catch (error) {
+  // Opened as a file, or the program's files missing: the page says so.
+  status.textContent = `VESKARON could not be loaded (${error}); serve the site over HTTP.`;
+}

@@ -8,6 +8,8 @@
 namespace veskaron {
 namespace {
 
+// The bodies are JavaScript.
+// clang-format off
 EM_JS(void, pageWriteJs, (const char* bytes, int length), {
     Module.veskaronPage.write(HEAPU8.slice(bytes, bytes + length));
 });
@@ -32,6 +34,7 @@ EM_JS(int, pageCodeStartJs, (), {
     return typeof wasmOffsetConverter != 'undefined' && wasmOffsetConverter
         ? wasmOffsetConverter.func_starts[0] : 0;
 });
+// clang-format on
 
 } // namespace
 

@@ -27,8 +27,8 @@ void openConsole() {
     resetScreen(console.screen, pageWidth, pageHeight);
     pageTerminal.drawing = true;
     pageTerminal.style = RenderStyle{.utf8 = true, .colour = true, .linuxConsole = false};
-    pageTerminal.decoder.settings = KeyDecoderSettings{.eraseCharacter = pageEraseCharacter,
-                                                       .utf8 = true};
+    pageTerminal.decoder.settings =
+        KeyDecoderSettings{.eraseCharacter = pageEraseCharacter, .utf8 = true};
 }
 
 void finishScreen() {
