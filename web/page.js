@@ -44,12 +44,16 @@ function type(bytes) {
   if (wake) wake(true);
 }
 
-// Calls `parsed` once the widget has taken in everything written so far,
-// and `drawn` after the frame that shows it.
-function afterDrawn(drawn, parsed = () => {}) {
-  terminal.write('', () => {
-    parsed(performance.now());
-    requestAnimationFrame(() => drawn(performance.now()));
+// Calls `drawn` when the widget next draws rows: what the program wrote up
+// to now shows then. A measurement still open when the next starts is
+// dropped (an answer that changed nothing on the screen).
+let pendingDraw = null;
+function afterDrawn(drawn) {
+  pendingDraw?.dispose();
+  pendingDraw = terminal.onRender(() => {
+    pendingDraw.dispose();
+    pendingDraw = null;
+    drawn(performance.now());
   });
 }
 
@@ -58,13 +62,12 @@ function noteWait() {
     times.firstPrompt = 0;
     afterDrawn((now) => { times.firstPrompt = now; });
   }
+  // Back at the key wait, the program has handed its answer to the widget.
   if (keyPressedAt !== null) {
     const pressed = keyPressedAt;
     keyPressedAt = null;
-    afterDrawn(
-      (now) => times.keyToEcho.push(now - pressed),
-      (now) => times.keyToWidget.push(now - pressed),
-    );
+    times.keyToWidget.push(performance.now() - pressed);
+    afterDrawn((now) => times.keyToEcho.push(now - pressed));
   }
 }
 
