@@ -23,11 +23,23 @@
 #include "runtime/messages.hpp"
 #include "runtime/stops.hpp"
 #include "tests/unit/float80Testing.hpp"
+#include "tests/unit/powerReference.hpp"
 
 namespace veskaron {
 namespace {
 
 using namespace testing80;
+using powerReference::Number;
+
+// Extended values to and from MPFR, exactly; the caller then sets the range
+// of its operation.
+void toMpfr(mpfr_ptr target, Float80 x) {
+    powerReference::useWideRange();
+    powerReference::setNumber(target, x);
+}
+Float80 fromMpfr(mpfr_ptr x) {
+    return powerReference::bitsOf(x);
+}
 
 // A binary format for MPFR. MPFR writes a number as 0.1xxx (binary) times
 // 2^e, so its exponents are one more than IEEE's; emin is lowered by the
@@ -45,18 +57,6 @@ void useRange(const Format& format) {
     mpfr_set_emin(format.emin);
     mpfr_set_emax(format.emax);
 }
-
-class Number {
-public:
-    explicit Number(mpfr_prec_t precision) { mpfr_init2(value, precision); }
-    ~Number() { mpfr_clear(value); }
-    Number(const Number&) = delete;
-    Number& operator=(const Number&) = delete;
-    operator mpfr_ptr() { return value; }
-
-private:
-    mpfr_t value;
-};
 
 int caseCount(int base) {
     const char* scale = std::getenv("VESKARON_ORACLE_SCALE");
@@ -546,7 +546,7 @@ Float80 powerBase(Operands& operands) {
 TEST_F(ArithmeticOracleTest, powerIsWithinAFewUnitsOfTheExactPower) {
     constexpr Real oneThird{std::bit_cast<float>(0x3EAAAAABu)};
     Operands operands(0x5EED0004);
-    useWidestRange();
+    powerReference::useWideRange();
     double worstExcess = 0;
     int checked = 0;
     for (int i = 0; i < count / 2; ++i) {
