@@ -88,8 +88,9 @@ Float80 invalid(unsigned& faults) {
 [[gnu::always_inline]] inline Float80 addFinite(Unpacked a, Unpacked b, unsigned& faults) {
     // The larger magnitude first, chosen by masks: a branch here would be
     // mispredicted half the time.
-    const bool swap =
-        (b.exponent > a.exponent) | ((b.exponent == a.exponent) & (b.significand > a.significand));
+    const bool swap = static_cast<unsigned>(b.exponent > a.exponent) |
+                      (static_cast<unsigned>(b.exponent == a.exponent) &
+                       static_cast<unsigned>(b.significand > a.significand));
     const std::uint64_t swapMask = 0 - std::uint64_t{swap};
     const auto choose = [](std::uint64_t mask, std::uint64_t ifSet, std::uint64_t ifClear) {
         return ifClear ^ ((ifSet ^ ifClear) & mask);
@@ -117,7 +118,8 @@ Float80 invalid(unsigned& faults) {
                  choose(subtractMask, 0 - moved.low, moved.low)};
     // A sum that carried out of the top word moves right one place, its
     // lost bit kept as a sticky bit.
-    const unsigned carry = !subtract & (sumHigh < larger.significand);
+    const unsigned carry =
+        static_cast<unsigned>(!subtract) & static_cast<unsigned>(sumHigh < larger.significand);
     result = {(result.high >> carry) | (std::uint64_t{carry} << 63),
               (result.low >> carry) | ((result.high << 1) << (63 - carry)) | (result.low & carry)};
     int exponent = larger.exponent + static_cast<int>(carry);
@@ -163,12 +165,12 @@ Float80 invalid(unsigned& faults) {
 } // namespace
 
 Float80 add(Float80 a, Float80 b, unsigned& faults) {
-    if (isNormal(a) & isNormal(b)) return addFinite(unpackNormal(a), unpackNormal(b), faults);
+    if (bothNormal(a, b)) return addFinite(unpackNormal(a), unpackNormal(b), faults);
     return addOthers(a, b, false, faults);
 }
 
 Float80 subtract(Float80 a, Float80 b, unsigned& faults) {
-    if (isNormal(a) & isNormal(b)) {
+    if (bothNormal(a, b)) {
         Unpacked y = unpackNormal(b);
         y.negative = !y.negative;
         return addFinite(unpackNormal(a), y, faults);
@@ -197,8 +199,9 @@ namespace {
     // The remainder as a word below the quotient: only whether it is zero,
     // below, at or above half the divisor matters to the rounding.
     const std::uint64_t complement = y.significand - q.remainder;
-    const std::uint64_t below = (std::uint64_t{q.remainder >= complement} << 63) |
-                                ((q.remainder != complement) & (q.remainder != 0));
+    const std::uint64_t below =
+        (std::uint64_t{q.remainder >= complement} << 63) |
+        (std::uint64_t{q.remainder != complement} & std::uint64_t{q.remainder != 0});
     const int exponent = x.exponent - y.exponent - 1 + static_cast<int>(atLeast);
     return rounded(x.negative != y.negative, exponent, {q.quotient, below}, faults);
 }
@@ -235,12 +238,12 @@ namespace {
 } // namespace
 
 Float80 multiply(Float80 a, Float80 b, unsigned& faults) {
-    if (isNormal(a) & isNormal(b)) return multiplyFinite(unpackNormal(a), unpackNormal(b), faults);
+    if (bothNormal(a, b)) return multiplyFinite(unpackNormal(a), unpackNormal(b), faults);
     return multiplyOthers(a, b, faults);
 }
 
 Float80 divide(Float80 a, Float80 b, unsigned& faults) {
-    if (isNormal(a) & isNormal(b)) return divideFinite(unpackNormal(a), unpackNormal(b), faults);
+    if (bothNormal(a, b)) return divideFinite(unpackNormal(a), unpackNormal(b), faults);
     return divideOthers(a, b, faults);
 }
 

@@ -40,10 +40,18 @@ constexpr Kind kindOf(Float80 x) {
     return integer ? Kind::finite : Kind::unsupported;
 }
 
-// A normal value with its integer bit, the common case of every operation.
+// A normal value with its integer bit, the common case of every operation:
+// 1 or 0, so that two of them combine without a branch.
+constexpr unsigned normalFlag(Float80 x) {
+    return static_cast<unsigned>(static_cast<unsigned>(exponentField(x) - 1) <
+                                 extendedExponentMask - 1) &
+           static_cast<unsigned>(x.significand >> 63);
+}
 constexpr bool isNormal(Float80 x) {
-    return (static_cast<unsigned>(exponentField(x) - 1) < extendedExponentMask - 1) &
-           ((x.significand & integerBit) != 0);
+    return normalFlag(x) != 0;
+}
+constexpr bool bothNormal(Float80 a, Float80 b) {
+    return (normalFlag(a) & normalFlag(b)) != 0;
 }
 
 // A finite non-zero value: significand × 2^(exponent - 63), the significand
