@@ -229,8 +229,11 @@ test('the function-key line by its button, and the other buttons', async () => {
   await page.close();
 });
 
-test('a paste goes in as typed keys', async () => {
+test('a paste goes in as typed keys, code page 437 glyphs included', async () => {
   const { page } = await openProgram(session);
+  await page.evaluate(() => window.veskaron.terminal.paste('\u00b5\u03bc\u2591\u263a'));
+  await expectScreen(page, [...startRows, `${choicePrompt}\u00b5\u00b5\u2591\u263a`]);
+  await play(page, [{ key: 'Escape' }]);
   await page.evaluate(() => window.veskaron.terminal.paste('1\n12\n'));
   await expectScreen(page, ['# 12 AWG = 80.8 mils or 2.051 mm diameter', '', againPrompt]);
   await page.close();
