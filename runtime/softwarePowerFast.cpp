@@ -1,22 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Quick log2 and 2^x - 1 for power: a table brings the argument close to 1
-// (or to 0), a series of 13 to 17 terms in 128-bit fixed point does the rest.
+// (or to 0), a series of 12 to 16 terms in 128-bit fixed point does the rest.
 // The tables come from softwarePowerTables.py.
 //
 // Bounds, in units u = 2^-128 (a fixed-point product is short of the exact one
 // by at most 2 units, a table value or constant is within 1):
 // - log2: x = s * 2^E, s in [3/4, 3/2); c from the table (c = 1 next to 1)
 //   makes u' = s c - 1 exact, |u'| <= 2^-8. ln(1 + u') / u' = 1 - u'/2 + ...
-//   to 17 terms by Horner: within 4 units, the tail below 2^-136; times
+//   to 16 terms by Horner: within 4 units, the tail below 2^-132; times
 //   log2(e) and u' as floating point: log2(1 + u') within 2^-123 of itself.
 //   Where E = 0 and c = 1 that is log2 x. Otherwise log2 x = E - log2 c +
 //   log2(1 + u') in fixed point within 3 units, and |log2 x| >= 2^-8: within
 //   2^-118 of itself. The product with y adds 2^-190: the approximation is
 //   within 2^-117.9 of itself, 2^74.1 units of its 192-bit significand.
 // - 2^g - 1: g = j/256 + h, 0 <= h < 1/256, z = h ln 2 within 3 units;
-//   S = (e^z - 1) / z to 13 terms within 6 units; for j = 0, 2^g - 1 = z S
-//   with z as floating point, within 2^-123 of itself; otherwise 2^g - 1 =
-//   (2^(j/256) - 1)(1 + z S) + z S within 20 units, and 2^g - 1 >= 2^-8.5:
+//   S = (e^z - 1) / z to 12 terms within 6 units, the tail below 2^-134;
+//   for j = 0, 2^g - 1 = z S with z as floating point, within 2^-123 of
+//   itself; otherwise 2^g - 1 = (2^(j/256) - 1)(1 + z S) + z S within 20
+//   units, and 2^g - 1 >= 2^-8.5:
 //   within 2^-115.1 of itself, 2^12.9 units of its 128-bit significand.
 
 #include "runtime/softwarePowerFast.hpp"
@@ -39,7 +40,7 @@ constexpr Pair negate(Pair a) {
 }
 
 // w += a or w -= a, three words in two's complement.
-void accumulate(std::uint64_t (&w)[3], Pair a, bool subtract) {
+inline void accumulate(std::uint64_t (&w)[3], Pair a, bool subtract) {
     const std::uint64_t parts[3] = {a.low, a.high, 0};
     unsigned carry = 0;
     for (int i = 0; i < 3; ++i)
@@ -72,7 +73,7 @@ constexpr bool reductionsStaySmall() {
 }
 static_assert(reductionsStaySmall());
 
-constexpr int logTerms = 17;
+constexpr int logTerms = 16;
 
 // 1 / (k + 1) with 127 fraction bits.
 constexpr std::array<Pair, logTerms> makeReciprocals() {
@@ -82,7 +83,7 @@ constexpr std::array<Pair, logTerms> makeReciprocals() {
 }
 constexpr std::array<Pair, logTerms> reciprocals = makeReciprocals();
 
-constexpr int expTerms = 13;
+constexpr int expTerms = 12;
 
 // 1 / (k + 1)! with 127 fraction bits.
 constexpr std::array<Pair, expTerms> makeFactorials() {
@@ -149,7 +150,7 @@ wide::Float<3> log2Product(std::uint64_t m, int e, std::uint64_t ym, int ye, boo
         log.exponent = 64;
         wide::normalise(log);
     }
-    return wide::multiply(log, wide::fromWord<3>(ym, ye - 63));
+    return wide::multiply(log, ym, ye - 63);
 }
 
 wide::Float<2> exp2Minus1(std::uint64_t g, int ge) {

@@ -74,10 +74,32 @@ inline bool sameBits(Float80 a, Float80 b) {
 }
 
 // Rounds a into `rounded` and tells whether every value within `slack` units
-// of its last bit rounds the same way.
+// of its last bit rounds the same way. In the normal range that is so unless
+// the bits below the 64 of the significand lie within `slack` units of one
+// half; elsewhere both ends of the interval are rounded.
 template <int N>
 bool roundingDecided(const wide::Float<N>& a, bool negative, int slack, Float80& rounded) {
+    static_assert(N >= 2);
     rounded = roundToExtended(a, negative);
+    const long biased = long{a.exponent} - 1 + 16383;
+    if (biased >= 1 && biased < 0x7FFE) {
+        // One half, less and plus 2^slack: the half has no bits below its top.
+        std::uint64_t low[N - 1] = {}, high[N - 1] = {}, unit[N - 1] = {};
+        unit[slack / 64] = std::uint64_t{1} << (slack % 64);
+        high[N - 2] = topBit;
+        unsigned borrow = 0;
+        for (int j = 0; j < N - 1; ++j) {
+            low[j] = wide::subtractBorrow(high[j], unit[j], borrow);
+            high[j] |= unit[j];
+        }
+        int i = N - 2;
+        while (i > 0 && a.word[i] == low[i]) --i;
+        const bool aboveLow = a.word[i] >= low[i];
+        int k = N - 2;
+        while (k > 0 && a.word[k] == high[k]) --k;
+        const bool belowHigh = a.word[k] <= high[k];
+        return !(aboveLow && belowHigh);
+    }
     return sameBits(roundToExtended(wide::lowerBound(a, slack), negative),
                     roundToExtended(wide::upperBound(a, slack), negative));
 }

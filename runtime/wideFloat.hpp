@@ -118,6 +118,28 @@ template <int N> constexpr Float<N> multiply(const Float<N>& a, const Float<N>& 
     return r;
 }
 
+// a * m * 2^e for m with its top bit set.
+template <int N> constexpr Float<N> multiply(const Float<N>& a, std::uint64_t m, int e) {
+    std::uint64_t product[N + 1] = {};
+    std::uint64_t carryWord = 0;
+    for (int i = 0; i < N; ++i) {
+        const Pair p = multiplyWide(a.word[i], m);
+        unsigned carry = 0;
+        product[i] = addCarry(p.low, carryWord, carry);
+        carryWord = p.high + carry;
+    }
+    product[N] = carryWord;
+    Float<N> r;
+    r.exponent = a.exponent + e + 64;
+    if (!(product[N] >> 63)) {
+        shiftLeft(product, 1);
+        --r.exponent;
+    }
+    for (int i = 0; i < N; ++i) r.word[i] = product[i + 1];
+    if (r.isZero()) r.exponent = 0;
+    return r;
+}
+
 template <int N> constexpr Float<N> add(Float<N> a, Float<N> b) {
     if (b.isZero()) return a;
     if (a.isZero()) return b;

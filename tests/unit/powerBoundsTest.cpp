@@ -166,5 +166,62 @@ TEST(PowerBoundsTest, preciseSeriesStayWithinTheirBound) {
     checkPreciseSeries<16>(100);
 }
 
+// The rounding of an approximation to extended, against MPFR, and the test
+// whether its interval decides it, against rounding both ends of it: values
+// at and near one half of the last place, in the normal range, the
+// subnormal one and beside the overflow threshold.
+template <int N> void checkRoundingTest(int slack, int count) {
+    std::mt19937_64 random(0xB0D50004 + N);
+    int optimistic = 0, open = 0;
+    for (int i = scaledCount(count); i > 0; --i) {
+        wide::Float<N> a;
+        for (auto& word : a.word) word = random();
+        a.word[N - 1] |= topBit;
+        if (i % 2 == 0) { // near one half of the last place
+            for (int k = 0; k < N - 1; ++k) a.word[k] = 0;
+            a.word[N - 2] = topBit;
+            const std::uint64_t offset = random() >> (random() % 64);
+            const int shift = slack - 2 + static_cast<int>(random() % 8);
+            wide::Float<N> step;
+            step.word[shift / 64] = offset << (shift % 64) >> (shift % 64) << (shift % 64);
+            unsigned carry = 0;
+            for (int k = 0; k < N - 1; ++k)
+                a.word[k] =
+                    random() & 1 ? wide::addCarry(a.word[k], step.word[k], carry) : a.word[k];
+        }
+        const int ranges[] = {16383 - static_cast<int>(random() % 40000) % 16383,
+                              -16382 - static_cast<int>(random() % 70),
+                              16384 - static_cast<int>(random() % 2)};
+        a.exponent = ranges[random() % 3];
+        const bool negative = random() & 1;
+
+        Float80 rounded;
+        const bool decided = software::roundingDecided(a, negative, slack, rounded);
+        const bool bothEnds =
+            software::sameBits(software::roundToExtended(wide::lowerBound(a, slack), negative),
+                               software::roundToExtended(wide::upperBound(a, slack), negative));
+        // The quick test may leave open what both ends decide only where an
+        // end is exactly one half of the last place.
+        ASSERT_TRUE(bothEnds || !decided) << N << " words, exponent " << a.exponent;
+        optimistic += bothEnds && !decided;
+        open += !bothEnds;
+
+        powerReference::useWideRange();
+        Number value(64 * N);
+        setNumber(value, a);
+        if (negative) mpfr_neg(value, value, MPFR_RNDN);
+        ASSERT_TRUE(software::sameBits(rounded, powerReference::roundToExtended(value, 0)))
+            << N << " words, exponent " << a.exponent << ": " << powerReference::describe(rounded);
+    }
+    EXPECT_LE(optimistic, scaledCount(count) / 100 + 1) << N << " words";
+    EXPECT_GE(open, scaledCount(count) / 20) << N << " words: cases left open";
+}
+
+TEST(PowerBoundsTest, roundingTestsAgreeWithRoundingBothEnds) {
+    checkRoundingTest<2>(software::fast::exp2Minus1Slack, 20000);
+    checkRoundingTest<3>(software::fast::logProductSlack, 20000);
+    checkRoundingTest<4>(software::preciseSlack, 20000);
+}
+
 } // namespace
 } // namespace veskaron
