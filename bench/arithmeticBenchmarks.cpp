@@ -98,19 +98,13 @@ void floorOf(benchmark::State& state, Floor operation, const std::vector<Operand
     });
 }
 
-void roundOf(benchmark::State& state, Round operation, const std::vector<OperandPair>* pairs) {
+// round and store: one operand, and faults.
+template <class Operation>
+void faultingUnary(benchmark::State& state, Operation operation,
+                   const std::vector<OperandPair>* pairs) {
     unsigned faults = 0;
     timeCalls(state, pairs->size(), noTarget, [&](std::size_t i) {
-        Float80 result = operation((*pairs)[i].a, faults);
-        benchmark::DoNotOptimize(result);
-    });
-    reportFaults(state, faults != 0);
-}
-
-void storeOf(benchmark::State& state, Store operation, const std::vector<OperandPair>* pairs) {
-    unsigned faults = 0;
-    timeCalls(state, pairs->size(), noTarget, [&](std::size_t i) {
-        float result = operation((*pairs)[i].a, faults);
+        auto result = operation((*pairs)[i].a, faults);
         benchmark::DoNotOptimize(result);
     });
     reportFaults(state, faults != 0);
@@ -177,8 +171,8 @@ double targetOf(const Route& route, double target) {
                                          route.*operation, &calculatorMix);
     };
     calculatorOnly("floor", floorOf, &Route::floor);
-    calculatorOnly("round", roundOf, &Route::round);
-    calculatorOnly("store", storeOf, &Route::store);
+    calculatorOnly("round", faultingUnary<Round>, &Route::round);
+    calculatorOnly("store", faultingUnary<Store>, &Route::store);
     calculatorOnly("compare", compareOf, &Route::compare);
     return true;
 }();
