@@ -151,8 +151,4 @@ void selectSoftwareArithmetic() {
     softwareSelected = true;
 }
 
-bool x87ArithmeticInUse() {
-    return !softwareSelected;
-}
-
 } // namespace veskaron

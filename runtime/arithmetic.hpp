@@ -60,7 +60,4 @@ void setArithmeticSettings();
 // NO87 entry asks for it); the software build does so always.
 void selectSoftwareArithmetic();
 
-// Whether the x87 unit computes the figures of this run.
-bool x87ArithmeticInUse();
-
 } // namespace veskaron
