@@ -21,7 +21,7 @@ before(async () => {
   const done = spawnSync('python3', [path.join(sourceDir, 'tests/browser/nativeScreens.py')], {
     input: JSON.stringify(names.map((name) => comparedSessions[name])),
     encoding: 'utf8',
-    env: { ...process.env, VESKARON_BINARY: nativeBinary },
+    env: { ...process.env, VESKARON_BINARY: nativeBinary, PYTHONDONTWRITEBYTECODE: '1' },
     timeout: 120000,
   });
   if (done.status !== 0) throw new Error(`the native side failed: ${done.stderr}${done.error ?? ''}`);
