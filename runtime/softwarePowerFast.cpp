@@ -7,17 +7,18 @@
 // by at most 2 units, a table value or constant is within 1):
 // - log2: x = s * 2^E, s in [3/4, 3/2); c from the table (c = 1 next to 1)
 //   makes u' = s c - 1 exact, |u'| <= 2^-8. ln(1 + u') / u' = 1 - u'/2 + ...
-//   to 16 terms by Horner: within 4 units, the tail below 2^-132; times
-//   log2(e) and u' as floating point: log2(1 + u') within 2^-123 of itself.
+//   to 16 terms by Horner, those from u'^8 on in 64 bits: within 8 units,
+//   the tail below 2^-132; times log2(e) and u' as floating point:
+//   log2(1 + u') within 2^-122 of itself.
 //   Where E = 0 and c = 1 that is log2 x. Otherwise log2 x = E - log2 c +
 //   log2(1 + u') in fixed point within 3 units, and |log2 x| >= 2^-8: within
 //   2^-118 of itself. The product with y adds 2^-190: the approximation is
 //   within 2^-117.9 of itself, 2^74.1 units of its 192-bit significand.
 // - 2^g - 1: g = j/256 + h, 0 <= h < 1/256, z = h ln 2 within 3 units;
-//   S = (e^z - 1) / z to 12 terms within 6 units, the tail below 2^-134;
-//   for j = 0, 2^g - 1 = z S with z as floating point, within 2^-123 of
-//   itself; otherwise 2^g - 1 = (2^(j/256) - 1)(1 + z S) + z S within 20
-//   units, and 2^g - 1 >= 2^-8.5:
+//   S = (e^z - 1) / z to 12 terms, those from z^8 on in 64 bits, within 6
+//   units, the tail below 2^-134; for j = 0, 2^g - 1 = z S with z as
+//   floating point, within 2^-123 of itself; otherwise 2^g - 1 =
+//   (2^(j/256) - 1)(1 + z S) + z S within 20 units, and 2^g - 1 >= 2^-8.5:
 //   within 2^-115.1 of itself, 2^12.9 units of its 128-bit significand.
 
 #include "runtime/softwarePowerFast.hpp"
@@ -74,6 +75,8 @@ constexpr bool reductionsStaySmall() {
 static_assert(reductionsStaySmall());
 
 constexpr int logTerms = 16;
+// The terms below this one take 128 bits, the others 64.
+constexpr int wideTerms = 8;
 
 // 1 / (k + 1) with 127 fraction bits.
 constexpr std::array<Pair, logTerms> makeReciprocals() {
@@ -121,8 +124,14 @@ wide::Float<3> log2Product(std::uint64_t m, int e, std::uint64_t ym, int ye, boo
     const Pair a = uNegative ? negate(u) : u;
 
     // ln(1 + u') / u' = 1 - u'/2 + u'^2/3 - ...
-    Pair p = reciprocals[logTerms - 1];
-    for (int k = logTerms - 2; k >= 0; --k) {
+    // The terms from u'^8 on take 64 bits: their errors shrink by 2^-64.
+    std::uint64_t high = reciprocals[logTerms - 1].high;
+    for (int k = logTerms - 2; k >= wideTerms; --k) {
+        const std::uint64_t ap = wide::multiplyWide(a.high, high).high;
+        high = uNegative ? reciprocals[k].high + ap : reciprocals[k].high - ap;
+    }
+    Pair p{high, 0};
+    for (int k = wideTerms - 1; k >= 0; --k) {
         const Pair ap = wide::multiplyHigh(a, p);
         p = uNegative ? wide::add(reciprocals[k], ap) : wide::subtract(reciprocals[k], ap);
     }
@@ -168,8 +177,11 @@ wide::Float<2> exp2Minus1(std::uint64_t g, int ge) {
 
     // S = (e^z - 1) / z = 1 + z/2 + z^2/6 + ... for z = h ln 2 < 2^-8.5.
     const Pair z = wide::multiplyHigh(h, ln2Fraction);
-    Pair sum = inverseFactorials[expTerms - 1];
-    for (int k = expTerms - 2; k >= 0; --k)
+    std::uint64_t high = inverseFactorials[expTerms - 1].high;
+    for (int k = expTerms - 2; k >= wideTerms; --k)
+        high = inverseFactorials[k].high + wide::multiplyWide(z.high, high).high;
+    Pair sum{high, 0};
+    for (int k = wideTerms - 1; k >= 0; --k)
         sum = wide::add(inverseFactorials[k], wide::multiplyHigh(z, sum));
 
     if (j == 0)
