@@ -123,6 +123,7 @@ async function run() {
   restart.hidden = true;
   status.textContent = '';
   typed.chunks.length = 0;
+  keyPressedAt = null;
   terminal.reset();
   terminal.focus();
   window.veskaron.running = true;
