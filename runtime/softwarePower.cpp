@@ -2,16 +2,13 @@
 // base ^ exponent in the software extended format: t = exponent * log2 |base|
 // rounded once, n = t rounded to an integer, f = t - n, then 2^|f| - 1, the
 // sum with 1 and for a negative f the reciprocal, each rounded once, and the
-// exact scaling by 2^n. Each transcendental step is correctly rounded: an
-// approximation with a proven error bound, and a more precise one wherever
-// that bound leaves the rounding open.
+// exact scaling by 2^n.
 
 #include <bit>
 #include <cstdint>
 
 #include "runtime/float80.hpp"
-#include "runtime/softwarePowerFast.hpp"
-#include "runtime/softwarePowerPrecise.hpp"
+#include "runtime/softwarePowerSteps.hpp"
 #include "runtime/wideWords.hpp"
 
 namespace veskaron::software {
@@ -19,6 +16,7 @@ namespace veskaron::software {
 namespace {
 
 constexpr int exponentBias = 16383;
+constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
 constexpr std::uint16_t signBit = 0x8000;
 constexpr std::uint16_t infinityField = 0x7FFF;
 
@@ -65,52 +63,6 @@ bool isWholeOfMagnitudeUpTo64Bits(const Parts& y, bool& odd) {
     if (fractionBits > 0 && (y.significand << (64 - fractionBits)) != 0) return false;
     odd = (y.significand >> fractionBits) & 1;
     return true;
-}
-
-// y * log2 x rounded to extended, for a finite positive x = m * 2^(e - 63)
-// and a finite non-zero y: exact when x is a power of two, otherwise by
-// approximations of increasing precision until the rounding is decided.
-// log2 x is then irrational, and so is the product: some precision decides.
-template <int N> bool logProductDecided(const Parts& x, const Parts& y, Float80& t) {
-    bool negative = false;
-    const wide::Float<N> log = log2Precise<N>(x.significand, x.exponent, negative);
-    const wide::Float<N> product =
-        wide::multiply(log, wide::fromWord<N>(y.significand, y.exponent - 63));
-    return roundingDecided(product, negative != y.negative, preciseSlack, t);
-}
-
-Float80 logProduct(const Parts& x, const Parts& y) {
-    Float80 t;
-    if (x.significand == topBit) {
-        const int e = x.exponent;
-        const wide::Pair exact =
-            wide::multiplyWide(y.significand, static_cast<std::uint64_t>(e < 0 ? -e : e));
-        return roundToExtended(wide::fromPair<2>(exact, y.exponent - 63), (e < 0) != y.negative);
-    }
-    bool negative = false;
-    const wide::Float<3> quick =
-        fast::log2Product(x.significand, x.exponent, y.significand, y.exponent, negative);
-    if (roundingDecided(quick, negative != y.negative, fast::logProductSlack, t) ||
-        logProductDecided<4>(x, y, t) || logProductDecided<8>(x, y, t))
-        return t;
-    // Beyond 1024 bits nothing is left undecided in practice; the nearest of
-    // the most precise approximation stands.
-    logProductDecided<16>(x, y, t);
-    return t;
-}
-
-template <int N> bool exp2Minus1Decided(std::uint64_t g, int ge, Float80& r) {
-    return roundingDecided(exp2Minus1Precise<N>(g, ge), false, preciseSlack, r);
-}
-
-// 2^g - 1 rounded to extended, g = G * 2^ge in (0, 1/2]: 2^g is irrational.
-Float80 exp2Minus1(std::uint64_t g, int ge) {
-    Float80 r;
-    if (roundingDecided(fast::exp2Minus1(g, ge), false, fast::exp2Minus1Slack, r) ||
-        exp2Minus1Decided<4>(g, ge, r) || exp2Minus1Decided<8>(g, ge, r))
-        return r;
-    exp2Minus1Decided<16>(g, ge, r);
-    return r;
 }
 
 // t split into the nearest integer n (ties to even) and f = t - n, exact,
@@ -201,7 +153,8 @@ Float80 power(Float80 base, Float80 exponent, PowerFault& fault) {
     } else if (baseIsOne) {
         t.kind = Parts::zero;
     } else {
-        t = unpack(logProduct(x, y));
+        t = unpack(
+            roundedLog2Product(x.significand, x.exponent, y.significand, y.exponent, y.negative));
     }
 
     // Step 5: |t| >= 32767.5.
@@ -218,7 +171,7 @@ Float80 power(Float80 base, Float80 exponent, PowerFault& fault) {
     std::uint64_t r = topBit;
     long e = s.n;
     if (s.g != 0) {
-        const Parts m = unpack(exp2Minus1(s.g, s.ge));
+        const Parts m = unpack(roundedExp2Minus1(s.g, s.ge));
         r = topBit + wide::shiftRightRounded(m.significand, m.exponent < -200 ? 200 : -m.exponent);
         if (s.fNegative && r != topBit) {
             // 1 / r = (2^127 / r) * 2^-64, the quotient in (2^63, 2^64).

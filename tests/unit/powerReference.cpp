@@ -91,6 +91,13 @@ Float80 logProduct(Float80 base, Float80 exponent) {
     return roundedLogProduct(x, y, isPowerOfTwo(base));
 }
 
+Float80 exp2Minus1(std::uint64_t g, int ge) {
+    useWideRange();
+    Number x(64);
+    mpfr_set_uj_2exp(x, g, ge, MPFR_RNDN);
+    return roundedExp2Minus1(x);
+}
+
 Result power(Float80 base, Float80 exponent) {
     useWideRange();
     Number x(64), y(64);

@@ -84,6 +84,9 @@ Result power(Float80 base, Float80 exponent);
 // finite base > 0 and a finite exponent.
 Float80 logProduct(Float80 base, Float80 exponent);
 
+// 2^g - 1 rounded to extended, for g = G * 2^ge in (0, 1/2].
+Float80 exp2Minus1(std::uint64_t g, int ge);
+
 // A real loaded into the extended format, exactly.
 Float80 load(float value);
 
