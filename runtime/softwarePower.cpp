@@ -171,6 +171,7 @@ Float80 power(Float80 base, Float80 exponent, PowerFault& fault) {
     std::uint64_t r = topBit;
     long e = s.n;
     if (s.g != 0) {
+        // 1 + (2^|f| - 1) < 2 has its last place at 2^-63.
         const Parts m = unpack(roundedExp2Minus1(s.g, s.ge));
         r = topBit + wide::shiftRightRounded(m.significand, m.exponent < -200 ? 200 : -m.exponent);
         if (s.fNegative && r != topBit) {
