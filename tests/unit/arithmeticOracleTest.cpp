@@ -155,15 +155,24 @@ public:
 
     // Any value but a NaN.
     Float80 any() {
-        switch (below(7)) {
+        switch (below(8)) {
         case 0:
         case 1: return fromParts(coin(), below(largestField + 1), bits());
         case 2: return nearPowerOfTwo();
         case 3: return nearThreshold();
         case 4: return software::load(real());
         case 5: return moderate();
+        case 6: return sparse();
         default: return special();
         }
+    }
+
+    // A significand of a few bits: its sums and products often land
+    // exactly halfway between two extended values.
+    Float80 sparse() {
+        const std::uint64_t significand =
+            integerBit | (std::uint64_t{1} << below(64)) | (std::uint64_t{1} << below(64));
+        return fromParts(coin(), extendedBias - 80 + below(160), significand);
     }
 
     // Any 80 bits, NaNs, unnormals and pseudo-denormals included.
@@ -235,7 +244,7 @@ public:
     Float80 partner(Float80 a, bool forDivision) {
         const bool finiteNonZero =
             (a.signExponent & extendedExponentMask) != extendedExponentMask && a.significand != 0;
-        switch (below(5)) {
+        switch (below(6)) {
         case 0: return any();
         case 1: { // a few units away, either sign: cancellation
             if (!finiteNonZero) return any();
@@ -253,6 +262,14 @@ public:
             return fromParts(coin(), static_cast<unsigned>(partnerExponent + extendedBias), bits());
         }
         case 3: return coin() ? a : negated(a);
+        case 4: { // an odd multiple of half a unit of a: a sum or difference that ties
+            if (!finiteNonZero || forDivision) return any();
+            const int exponent = exponentOf(a) - 64;
+            const std::uint64_t odd = (bits() >> (1 + below(63))) | 1;
+            if (exponent < -16382 || exponent > 16000) return any();
+            const Float80 b = scaled(odd, exponent);
+            return coin() ? negated(b) : b;
+        }
         default: return forDivision && coin() ? software::loadDouble(0) : any();
         }
     }
@@ -348,10 +365,13 @@ const BasicOperation softwareOperations[] = {
     {"divide", mpfr_div, software::divide, true},
 };
 
-Outcome oracleBinary(MpfrOperation operation, Float80 a, Float80 b) {
-    Number x(64), y(64), result(64);
+// The correctly rounded outcome; `tie` tells whether the exact result lay
+// halfway between two extended values (exact in 65 bits, not in 64).
+Outcome oracleBinary(MpfrOperation operation, Float80 a, Float80 b, bool& tie) {
+    Number x(64), y(64), result(64), wider(65);
     toMpfr(x, a);
     toMpfr(y, b);
+    tie = operation(wider, x, y, MPFR_RNDN) == 0 && operation(result, x, y, MPFR_RNDN) != 0;
     useRange(extendedFormat);
     mpfr_clear_flags();
     const unsigned error = errorFromFlags(result, operation(result, x, y, MPFR_RNDN));
@@ -362,11 +382,13 @@ Outcome oracleBinary(MpfrOperation operation, Float80 a, Float80 b) {
 TEST_F(ArithmeticOracleTest, basicOperationsMatchCorrectRounding) {
     Operands operands(0x5EED0001);
     for (const auto& operation : softwareOperations) {
-        int errors = 0;
+        int errors = 0, ties = 0;
         for (int i = 0; i < count; ++i) {
             const Float80 a = operands.any();
             const Float80 b = operands.partner(a, operation.division);
-            const Outcome expected = oracleBinary(operation.oracle, a, b);
+            bool tie = false;
+            const Outcome expected = oracleBinary(operation.oracle, a, b, tie);
+            ties += tie;
             unsigned faults = 0;
             const Float80 value = operation.own(a, b, faults);
             const Outcome actual{errorOfFaults(faults), value};
@@ -374,10 +396,15 @@ TEST_F(ArithmeticOracleTest, basicOperationsMatchCorrectRounding) {
             errors += expected.error != 0;
         }
         // The generator reaches the faults, but mostly gives values.
+        // ... and exact ties, except for quotients, which have none.
         if (manyCases) {
             EXPECT_GT(errors, count / 1000) << operation.name;
             EXPECT_LT(errors, count / 3) << operation.name;
+            if (!operation.division) {
+                EXPECT_GT(ties, count / 500) << operation.name;
+            }
         }
+        RecordProperty(std::string(operation.name) + "Ties", ties);
     }
     EXPECT_EQ(mismatches, 0);
 }
