@@ -149,14 +149,14 @@ protected:
     int checked = 0;
 
     // software::power against the reference; the first mismatches are shown.
-    void check(Float80 base, Float80 exponent) {
+    powerReference::Result check(Float80 base, Float80 exponent) {
         const powerReference::Result expected = powerReference::power(base, exponent);
         software::PowerFault fault;
         const Float80 actual = software::power(base, exponent, fault);
         ++checked;
         const bool same = fault == expectedFault(expected.fault) &&
                           (fault != software::PowerFault::none || sameBits(actual, expected.value));
-        if (same) return;
+        if (same) return expected;
         if (++mismatches <= 10)
             ADD_FAILURE() << "power(" << powerReference::describe(base) << ", "
                           << powerReference::describe(exponent) << "): expected "
@@ -164,6 +164,7 @@ protected:
                           << static_cast<int>(expected.fault) << ", got "
                           << powerReference::describe(actual) << " fault "
                           << static_cast<int>(fault);
+        return expected;
     }
 
     static Float80 softwareSquare(Float80 x) {
@@ -175,8 +176,24 @@ protected:
 TEST_F(PowerOracleTest, gaugeLawPowersAreCorrectlyRounded) {
     Operands operands(0x9A0E0001);
     const Float80 ratio = load(1.123f);
-    for (int i = scaledCount(300000); i > 0; --i) check(ratio, load(operands.gauge()));
+    // The far ends: step 5's overflow, an infinity, subnormals and zeros.
+    int overflows = 0, infinities = 0, subnormals = 0, zeros = 0;
+    for (int i = scaledCount(300000); i > 0; --i) {
+        const powerReference::Result result = check(ratio, load(operands.gauge()));
+        const unsigned field = result.value.signExponent & 0x7FFF;
+        overflows += result.fault != powerReference::Fault::none;
+        if (result.fault != powerReference::Fault::none) continue;
+        infinities += field == 0x7FFF;
+        subnormals += field == 0 && result.value.significand != 0;
+        zeros += field == 0 && result.value.significand == 0;
+    }
     EXPECT_EQ(mismatches, 0) << "of " << checked;
+    if (checked >= 1000) {
+        EXPECT_GT(overflows, 0);
+        EXPECT_GT(infinities, 0);
+        EXPECT_GT(subnormals, 0);
+        EXPECT_GT(zeros, 0);
+    }
 }
 
 TEST_F(PowerOracleTest, squaresAreCorrectlyRounded) {
