@@ -14,7 +14,8 @@
 
 namespace veskaron::software {
 
-// ln 2 and log2(e) / 2, both in [1/2, 1), to 17 words, lowest word first.
+// ln 2 and log2(e) / 2, both in [1/2, 1), truncated to 17 words (from
+// Python's decimal arithmetic at 400 digits), lowest word first.
 inline constexpr std::uint64_t ln2Words[17] = {
     0x07F4CA11FB5BFB90, 0xDA2D97C50F3FD5C6, 0x655FA1872F20E3A2, 0xF5DFA6BD38303248,
     0x72CE87B19D6548CA, 0x256FA0EC7657F74B, 0xB9EA9BC3B136603B, 0x1ACBDA11317C387E,
