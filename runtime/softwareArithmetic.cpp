@@ -123,18 +123,16 @@ Float80 invalid(unsigned& faults) {
     result = {(result.high >> carry) | (std::uint64_t{carry} << 63),
               (result.low >> carry) | ((result.high << 1) << (63 - carry)) | (result.low & carry)};
     int exponent = larger.exponent + static_cast<int>(carry);
-    if ((result.high >> 62) == 0) {
-        // Cancellation of more than one bit happens only when the operands
-        // were close and the difference is exact.
-        if (result.high == 0 && result.low == 0) return signedZero(false);
+    if (result.high == 0) {
+        // Cancellation of 64 bits or more: the operands were close and the
+        // difference is exact.
+        if (result.low == 0) return signedZero(false);
         const int shift = leadingZeros(result);
-        result = shiftLeft(result, shift);
-        exponent -= shift;
-    } else {
-        const unsigned shift = 1 - static_cast<unsigned>(result.high >> 63);
-        result = {(result.high << shift) | ((result.low >> 63) & shift), result.low << shift};
-        exponent -= static_cast<int>(shift);
+        return rounded(larger.negative, exponent - shift, shiftLeft(result, shift), faults);
     }
+    const int shift = std::countl_zero(result.high);
+    result = {(result.high << shift) | ((result.low >> 1) >> (63 - shift)), result.low << shift};
+    exponent -= shift;
     return rounded(larger.negative, exponent, result, faults);
 }
 
