@@ -2,7 +2,8 @@
 // The software power against the correctly rounded reference of MPFR, bit
 // for bit: the calculator's own ranges first (the gauge law's 1.123^gauge,
 // squares, cube roots of wanted inductances), then random reals and random
-// extended pairs. VESKARON_ORACLE_SCALE multiplies the counts.
+// extended pairs; on x86 the x87 power beside it. VESKARON_ORACLE_SCALE
+// multiplies the counts.
 
 #include <bit>
 #include <cmath>
