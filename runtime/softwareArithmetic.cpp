@@ -92,39 +92,32 @@ Float80 invalid(unsigned& faults) {
                       (static_cast<unsigned>(b.exponent == a.exponent) &
                        static_cast<unsigned>(b.significand > a.significand));
     const std::uint64_t swapMask = 0 - std::uint64_t{swap};
-    const auto choose = [](std::uint64_t mask, std::uint64_t ifSet, std::uint64_t ifClear) {
-        return ifClear ^ ((ifSet ^ ifClear) & mask);
-    };
-    const Unpacked larger{static_cast<bool>(choose(swapMask, b.negative, a.negative)),
-                          static_cast<int>(choose(swapMask, static_cast<std::uint64_t>(b.exponent),
-                                                  static_cast<std::uint64_t>(a.exponent))),
-                          choose(swapMask, b.significand, a.significand)};
-    const Unpacked smaller{false,
-                           static_cast<int>(choose(swapMask, static_cast<std::uint64_t>(a.exponent),
-                                                   static_cast<std::uint64_t>(b.exponent))),
-                           choose(swapMask, a.significand, b.significand)};
-    const int distance = larger.exponent - smaller.exponent;
-    // Up to 63 places the two words hold the smaller exactly; beyond that it
-    // is in part or in whole a sticky bit.
-    const Words moved =
-        distance < 64
-            ? Words{smaller.significand >> distance, (smaller.significand << 1) << (63 - distance)}
-            : shiftRightSticky({smaller.significand, 0}, distance < 128 ? distance : 128);
-    const bool subtract = a.negative != b.negative;
-    const std::uint64_t subtractMask = 0 - std::uint64_t{subtract};
-    const std::uint64_t sumHigh = larger.significand + moved.high;
-    const std::uint64_t differenceHigh = larger.significand - moved.high - (moved.low != 0);
-    Words result{choose(subtractMask, differenceHigh, sumHigh),
-                 choose(subtractMask, 0 - moved.low, moved.low)};
-    // A sum that carried out of the top word moves right one place, its
-    // lost bit kept as a sticky bit.
-    const unsigned carry =
-        static_cast<unsigned>(!subtract) & static_cast<unsigned>(sumHigh < larger.significand);
-    result = {(result.high >> carry) | (std::uint64_t{carry} << 63),
-              (result.low >> carry) | ((result.high << 1) << (63 - carry)) | (result.low & carry)};
-    int exponent = larger.exponent + static_cast<int>(carry);
+    const std::uint64_t exchanged = (a.significand ^ b.significand) & swapMask;
+    const unsigned signs = static_cast<unsigned>(a.negative) ^ static_cast<unsigned>(b.negative);
+    const int exponents = (a.exponent ^ b.exponent) & static_cast<int>(swapMask);
+    const Unpacked larger{(static_cast<unsigned>(a.negative) ^ (signs & swap)) != 0,
+                          a.exponent ^ exponents, a.significand ^ exchanged};
+    const std::uint64_t smallerSignificand = b.significand ^ exchanged;
+    const int distance = larger.exponent - (b.exponent ^ exponents);
+    // Both operands one place to the right, so that a sum cannot carry out
+    // of the two words. Up to 62 places the two words hold the smaller
+    // exactly; beyond that it is in part or in whole a sticky bit.
+    const Words x{larger.significand >> 1, larger.significand << 63};
+    Words y = distance < 63
+                  ? Words{smallerSignificand >> (distance + 1), (smallerSignificand << 1)
+                                                                    << (62 - distance)}
+                  : shiftRightSticky({smallerSignificand, 0}, distance < 127 ? distance + 1 : 128);
+    // A difference adds the two's complement of the smaller.
+    const unsigned subtract = signs;
+    const std::uint64_t complement = 0 - std::uint64_t{subtract};
+    y = {y.high ^ complement, y.low ^ complement};
+    const std::uint64_t lowSum = x.low + y.low;
+    const std::uint64_t low = lowSum + subtract;
+    const std::uint64_t carry = static_cast<std::uint64_t>(lowSum < x.low) | (low < lowSum);
+    Words result{x.high + y.high + carry, low};
+    int exponent = larger.exponent + 1;
     if (result.high == 0) {
-        // Cancellation of 64 bits or more: the operands were close and the
+        // Cancellation of 63 bits or more: the operands were close and the
         // difference is exact.
         if (result.low == 0) return signedZero(false);
         const int shift = leadingZeros(result);
