@@ -382,7 +382,7 @@ Outcome oracleBinary(MpfrOperation operation, Float80 a, Float80 b, bool& tie) {
 TEST_F(ArithmeticOracleTest, basicOperationsMatchCorrectRounding) {
     Operands operands(0x5EED0001);
     for (const auto& operation : softwareOperations) {
-        int errors = 0, ties = 0;
+        int errors = 0, ties = 0, subnormals = 0;
         for (int i = 0; i < count; ++i) {
             const Float80 a = operands.any();
             const Float80 b = operands.partner(a, operation.division);
@@ -394,12 +394,15 @@ TEST_F(ArithmeticOracleTest, basicOperationsMatchCorrectRounding) {
             const Outcome actual{errorOfFaults(faults), value};
             if (!(expected == actual)) mismatch(operation.name, a, b, expected, actual);
             errors += expected.error != 0;
+            subnormals += expected.error == 0 && expected.value.signExponent % 0x8000 == 0 &&
+                          expected.value.significand != 0;
         }
-        // The generator reaches the faults, but mostly gives values.
-        // ... and exact ties, except for quotients, which have none.
+        // The generator reaches the faults, subnormal results and exact ties
+        // (quotients have none), but mostly gives normal values.
         if (manyCases) {
             EXPECT_GT(errors, count / 1000) << operation.name;
             EXPECT_LT(errors, count / 3) << operation.name;
+            EXPECT_GT(subnormals, count / 1000) << operation.name;
             if (!operation.division) {
                 EXPECT_GT(ties, count / 500) << operation.name;
             }
