@@ -73,10 +73,6 @@ Float80 resultOfNaN(Float80 a, Kind kindA, Float80 b, Kind kindB, unsigned& faul
     return result;
 }
 
-constexpr bool isNaNOrUnsupported(Kind kind) {
-    return kind == Kind::quietNaN || kind == Kind::signalingNaN || kind == Kind::unsupported;
-}
-
 Float80 invalid(unsigned& faults) {
     faults |= invalidFault;
     return defaultNaN;

@@ -16,10 +16,6 @@ Float80 quieted(Float80 x) {
     return x;
 }
 
-constexpr bool isNaN(Kind kind) {
-    return kind == Kind::quietNaN || kind == Kind::signalingNaN || kind == Kind::unsupported;
-}
-
 // Magnitudes in the order of their bits, a subnormal's exponent field 0
 // taken as 1 (a pseudo-denormal then equals the normal of the same bits).
 bool magnitudeLess(Float80 a, Float80 b) {
@@ -80,7 +76,7 @@ template <int precision, int exponentBits> std::uint64_t narrowed(Float80 x, boo
 
 Float80 floor(Float80 x) {
     const Kind kind = kindOf(x);
-    if (isNaN(kind)) return quieted(x);
+    if (isNaNOrUnsupported(kind)) return quieted(x);
     if (kind != Kind::finite) return x;
     const Unpacked u = unpack(x);
     if (u.exponent >= 63) return x;
@@ -119,7 +115,7 @@ Float80 round(Float80 x, unsigned& faults) {
 
 Ordering compare(Float80 a, Float80 b) {
     const Kind kindA = kindOf(a), kindB = kindOf(b);
-    if (isNaN(kindA) || isNaN(kindB)) return Ordering::greater;
+    if (isNaNOrUnsupported(kindA) || isNaNOrUnsupported(kindB)) return Ordering::greater;
     const bool negativeA = isNegative(a) && kindA != Kind::zero;
     const bool negativeB = isNegative(b) && kindB != Kind::zero;
     if (negativeA != negativeB) return negativeA ? Ordering::less : Ordering::greater;

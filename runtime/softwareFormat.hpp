@@ -40,6 +40,11 @@ constexpr Kind kindOf(Float80 x) {
     return integer ? Kind::finite : Kind::unsupported;
 }
 
+// A NaN, or bits that the x87 does not support: not a number either way.
+constexpr bool isNaNOrUnsupported(Kind kind) {
+    return kind == Kind::quietNaN || kind == Kind::signalingNaN || kind == Kind::unsupported;
+}
+
 // A normal value with its integer bit, the common case of every operation:
 // 1 or 0, so that two of them combine without a branch.
 constexpr unsigned normalFlag(Float80 x) {
