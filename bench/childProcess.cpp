@@ -30,12 +30,16 @@ std::string calculatorPath() {
     return fromEnvironment("VESKARON_BINARY", builtCalculatorPath);
 }
 
+std::string x87CalculatorPath() {
+    return fromEnvironment("VESKARON_X87_BINARY", builtX87CalculatorPath);
+}
+
 std::string writeCounterPath() {
     return fromEnvironment("VESKARON_WRITE_COUNTER", builtWriteCounterPath);
 }
 
 pid_t spawnCalculator(const SpawnSetup& setup) {
-    const std::string path = calculatorPath();
+    const std::string path = setup.program.empty() ? calculatorPath() : setup.program;
     std::vector<char*> environment;
     for (const std::string& entry : setup.environment)
         environment.push_back(const_cast<char*>(entry.c_str()));

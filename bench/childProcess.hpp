@@ -22,6 +22,11 @@ inline double secondsBetween(Clock::time_point from, Clock::time_point to) {
 // beside the benchmarks.
 std::string calculatorPath();
 
+// The calculator built with the x87 route, timed beside the default one:
+// VESKARON_X87_BINARY when set, else the one built here; empty where there
+// is none (not an x86 machine).
+std::string x87CalculatorPath();
+
 // The write counter to preload: VESKARON_WRITE_COUNTER when set, else the one
 // built here.
 std::string writeCounterPath();
@@ -31,6 +36,7 @@ std::string writeCounterPath();
 // terminal becomes its controlling terminal), or `input` and `output` become
 // standard input and output.
 struct SpawnSetup {
+    std::string program; // empty: calculatorPath()
     int input = -1;
     int output = -1;
     std::string terminalPath;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <fcntl.h>
 #include <string>
 #include <unistd.h>
@@ -19,6 +20,7 @@ constexpr std::string_view firstPrompt = "Select Option 1 through 4   ";
 // On the terminal trailing blanks are not drawn over blank cells.
 constexpr std::string_view firstPromptOnTerminal = "Select Option 1 through 4";
 constexpr double sessionTarget = 1.0;                // seconds
+constexpr double routeRatioTarget = 1.5;             // software session over x87 session
 constexpr double startUpTarget = 0.005;              // seconds
 constexpr std::uint64_t peakMemoryTarget = 4 * 1024; // KiB
 // A calculator that has not come this far by then is taken for hung.
@@ -37,9 +39,43 @@ std::string verdict(bool met) {
     return met ? "met" : "MISSED";
 }
 
+// A calculator whose session is timed: the default build, the x87 build, and
+// the x87 build with NO87 set, which selects the software route for the run.
+enum class Role { software, x87, other };
+struct SessionRoute {
+    const char* name;
+    std::string program;
+    std::vector<std::string> environment;
+    Role role;
+};
+
+struct SessionTimes {
+    double wall = 0;
+    double cpu = 0;
+};
+
+// The software route's mean times, by oneCore, for the x87 route's ratio.
+SessionTimes softwareSession[2];
+
+std::string sessionVerdicts(const SessionRoute& route, bool oneCore, SessionTimes mean,
+                            std::uint64_t peakMemory) {
+    std::string label = "wall < 1 s: " + verdict(mean.wall < sessionTarget) +
+                        ", peak < 4 MiB: " + verdict(peakMemory < peakMemoryTarget);
+    if (route.role == Role::software) softwareSession[oneCore] = mean;
+    const SessionTimes software = softwareSession[oneCore];
+    if (route.role == Role::x87 && software.wall > 0 && mean.cpu > 0) {
+        const double ratio = software.wall / mean.wall;
+        char text[96];
+        std::snprintf(text, sizeof text, ", software / x87: %.2f wall, %.2f CPU, < %.1f: ", ratio,
+                      software.cpu / mean.cpu, routeRatioTarget);
+        label += text + verdict(ratio < routeRatioTarget);
+    }
+    return label;
+}
+
 // The whole session from the spawn to the end of the calculator, its
 // dialogue drained from a pipe.
-void wholeSession(benchmark::State& state) {
+void wholeSession(benchmark::State& state, const SessionRoute* route) {
     static const SessionScript script = answerScript(sessionAnswers);
     int scriptFd = memoryFile(script.text);
     if (scriptFd < 0) {
@@ -63,6 +99,7 @@ void wholeSession(benchmark::State& state) {
     SharedCounts shared;
     std::vector<std::string> environment = pipeEnvironment;
     for (const std::string& entry : shared.preloadEntries()) environment.push_back(entry);
+    environment.insert(environment.end(), route->environment.begin(), route->environment.end());
 
     for (auto _ : state) {
         lseek(scriptFd, 0, SEEK_SET);
@@ -72,6 +109,7 @@ void wholeSession(benchmark::State& state) {
             break;
         }
         SpawnSetup setup;
+        setup.program = route->program;
         setup.input = scriptFd;
         setup.output = out[1];
         setup.environment = environment;
@@ -118,16 +156,28 @@ void wholeSession(benchmark::State& state) {
     state.counters["peakKiB"] = static_cast<double>(peakMemory);
     state.counters["outputBytes"] = static_cast<double>(outputBytes);
     state.counters["writes"] = static_cast<double>(writes);
-    state.SetLabel("wall < 1 s: " + verdict(wallTotal / runs < sessionTarget) +
-                   ", peak < 4 MiB: " + verdict(peakMemory < peakMemoryTarget));
+    state.SetLabel(sessionVerdicts(*route, state.range(0) == 1, {wallTotal / runs, cpuTotal / runs},
+                                   peakMemory));
 }
-BENCHMARK(wholeSession)
-    ->ArgName("oneCore")
-    ->Arg(0)
-    ->Arg(1)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond)
-    ->MinTime(2);
+
+// The default build first: the x87 rows compare with it.
+[[maybe_unused]] const bool sessionsRegistered = [] {
+    static std::vector<SessionRoute> routes = {{"software", calculatorPath(), {}, Role::software}};
+    if (!x87CalculatorPath().empty()) {
+        routes.push_back({"x87", x87CalculatorPath(), {}, Role::x87});
+        routes.push_back({"x87BuildWithNO87", x87CalculatorPath(), {"NO87=1"}, Role::other});
+    }
+    for (const SessionRoute& route : routes)
+        benchmark::RegisterBenchmark((std::string("wholeSession/") + route.name).c_str(),
+                                     wholeSession, &route)
+            ->ArgName("oneCore")
+            ->Arg(0)
+            ->Arg(1)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond)
+            ->MinTime(2);
+    return true;
+}();
 
 // The worst start-up and the verdict on the mean.
 void reportStartUp(benchmark::State& state, double total, double worst) {

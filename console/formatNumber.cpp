@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/formatNumber.hpp"
 
-#include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace veskaron {
 
@@ -18,20 +19,84 @@ struct DecimalDigits {
     int exponent = 0;
 };
 
+// A non-negative integer in base 10^9, lowest limb first.
+using Limbs = std::vector<std::uint32_t>;
+constexpr std::uint32_t limbBase = 1000000000;
+
+void multiplyLimbs(Limbs& limbs, std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (std::uint32_t& limb : limbs) {
+        const std::uint64_t product = std::uint64_t{limb} * factor + carry;
+        limb = static_cast<std::uint32_t>(product % limbBase);
+        carry = product / limbBase;
+    }
+    while (carry > 0) {
+        limbs.push_back(static_cast<std::uint32_t>(carry % limbBase));
+        carry /= limbBase;
+    }
+}
+
+std::string limbText(const Limbs& limbs) {
+    std::string text = std::to_string(limbs.back());
+    for (std::size_t i = limbs.size() - 1; i-- > 0;) {
+        const std::string part = std::to_string(limbs[i]);
+        text.append(9 - part.size(), '0');
+        text += part;
+    }
+    return text;
+}
+
+// The exact decimal value of a finite, non-zero |x|: digits × 10^exponent.
+// A float is m × 2^e with an integer m; for e < 0 that is m × 5^-e × 10^e.
+DecimalDigits exactDigits(float x) {
+    int binaryExponent = 0;
+    const float fraction = std::frexp(std::abs(x), &binaryExponent);
+    auto mantissa = static_cast<std::uint32_t>(std::ldexp(fraction, 24));
+    binaryExponent -= 24;
+    Limbs limbs{mantissa % limbBase, mantissa / limbBase};
+    if (limbs.back() == 0) limbs.pop_back();
+    int decimalExponent = 0;
+    for (; binaryExponent > 0; --binaryExponent) multiplyLimbs(limbs, 2);
+    for (; binaryExponent < 0; ++binaryExponent, --decimalExponent) multiplyLimbs(limbs, 5);
+    return {limbText(limbs), decimalExponent};
+}
+
+// Rounds a digit string to `count` digits, to nearest with ties to even, as
+// a correctly rounded conversion does; `exponent` is that of the last digit.
+void roundDigits(DecimalDigits& d, std::size_t count) {
+    if (d.digits.size() <= count) {
+        d.exponent -= static_cast<int>(count - d.digits.size());
+        d.digits.append(count - d.digits.size(), '0');
+        return;
+    }
+    const char next = d.digits[count];
+    const bool restZero = d.digits.find_first_not_of('0', count + 1) == std::string::npos;
+    const bool up =
+        next > '5' || (next == '5' && (!restZero || (d.digits[count - 1] - '0') % 2 == 1));
+    d.exponent += static_cast<int>(d.digits.size() - count);
+    d.digits.resize(count);
+    if (!up) return;
+    std::size_t position = count;
+    while (position > 0 && d.digits[position - 1] == '9') d.digits[--position] = '0';
+    if (position == 0) {
+        d.digits.insert(d.digits.begin(), '1');
+        d.digits.pop_back();
+        ++d.exponent;
+    } else {
+        ++d.digits[position - 1];
+    }
+}
+
 // Expands |x| to 16 significant digits, rounded to nearest, then rounds that
 // text to 7 digits with a half rounding up, away from zero.
 DecimalDigits roundedDigits(float x) {
-    // d.ddddddddddddddde±xx: 16 significant digits, correctly rounded.
-    char text[32] = {};
-    const auto written = std::to_chars(text, text + sizeof text, std::abs(static_cast<double>(x)),
-                                       std::chars_format::scientific, expandedDigits - 1);
-    const char* mark = std::find(text, written.ptr, 'e');
-    int leadExponent = 0;
-    std::from_chars(mark + (mark[1] == '+' ? 2 : 1), written.ptr, leadExponent);
+    DecimalDigits d = exactDigits(x);
+    roundDigits(d, static_cast<std::size_t>(expandedDigits));
+    const std::string expanded = d.digits;
+    int leadExponent = d.exponent + expandedDigits - 1;
 
-    std::string digits(1, text[0]);
-    digits.append(text + 2, text + 1 + shownDigits);
-    if (text[1 + shownDigits] >= '5') {
+    std::string digits = expanded.substr(0, static_cast<std::size_t>(shownDigits));
+    if (expanded[static_cast<std::size_t>(shownDigits)] >= '5') {
         std::size_t position = digits.size();
         while (position > 0 && digits[position - 1] == '9') digits[--position] = '0';
         if (position == 0) {

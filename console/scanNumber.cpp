@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/scanNumber.hpp"
 
+#include "runtime/float80.hpp"
 #include "runtime/messages.hpp"
 
 #include <algorithm>
@@ -119,9 +120,9 @@ static_assert(powersOfTen[29].significand == 0xA18F07D736B90BE5 && powersOfTen[2
 static_assert(powersOfTen[400].significand == 0xDA763FC8CB9FF9E6 &&
               powersOfTen[400].exponent == 1265);
 
-long double powerOfTen(int k) {
+Float80 powerOfTen(std::int64_t k) {
     const ExtendedPower p = powersOfTen[static_cast<std::size_t>(k)];
-    return std::ldexp(static_cast<long double>(p.significand), p.exponent);
+    return {p.significand, static_cast<std::uint16_t>(p.exponent + 63 + extendedBias)};
 }
 
 // The item and what the conversion found about it.
@@ -167,12 +168,15 @@ bool decimalValue(std::uint64_t digits, std::int64_t scale, bool negative, doubl
     result = 0;
     if (digits == 0 || scale < -largestPower) return true;
     if (scale > largestPower) return false;
-    const long double whole = static_cast<long double>(digits);
-    const long double extended = scale >= 0 ? whole * powerOfTen(static_cast<int>(scale))
-                                            : whole / powerOfTen(static_cast<int>(-scale));
+    // No fault can arise: 10^418 and 10^-400 lie well inside the extended range.
+    unsigned faults = 0;
+    const Float80 whole = software::loadInteger(false, digits);
+    const Float80 extended = scale >= 0 ? software::multiply(whole, powerOfTen(scale), faults)
+                                        : software::divide(whole, powerOfTen(-scale), faults);
     constexpr double largestDouble = std::numeric_limits<double>::max();
-    if (!(extended < static_cast<long double>(largestDouble))) return false;
-    result = static_cast<double>(extended);
+    if (software::compare(extended, software::loadDouble(largestDouble)) != Ordering::less)
+        return false;
+    result = software::storeDouble(extended);
     if (!(result < largestDouble)) return false;
     if (negative) result = -result;
     return true;

@@ -1,19 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <limits>
-
-static_assert(std::numeric_limits<long double>::digits == 64 &&
-                  std::numeric_limits<long double>::max_exponent == 16384 &&
-                  std::numeric_limits<long double>::has_denorm == std::denorm_present,
-              "VESKARON computes in the 80-bit x87 extended format: build it for x86 or x86-64, "
-              "where long double is that format");
+#include "runtime/float80.hpp"
 
 namespace veskaron {
 
 // A value in the middle of a formula: the 80-bit extended format.
 struct Extended {
-    long double value = 0;
+    Float80 value;
 };
 
 // A variable or constant of the calculator: a single-precision value. It has
@@ -22,7 +16,7 @@ struct Real {
     float value = 0;
     constexpr Real() = default;
     constexpr explicit Real(float v) : value(v) {}
-    constexpr operator Extended() const { return Extended{value}; }
+    constexpr operator Extended() const { return Extended{software::load(value)}; }
 };
 
 // The four operations: the exact result rounded once to 64 significant bits.
@@ -42,8 +36,6 @@ Extended floor(Extended x);
 // Nearest integer, ties to even, which must lie in -32768 to 32767 (error 6).
 Extended round(Extended x);
 
-enum class Ordering { less, equal, greater };
-
 // Exact; +0 equals -0.
 Ordering compare(Extended a, Extended b);
 
@@ -59,8 +51,13 @@ inline bool isLess(Extended a, Extended b) {
 // default it is the caller.
 Real store(Extended x, const void* site = nullptr);
 
-// Puts the arithmetic settings in force for the run: 64-bit precision,
-// rounding to nearest, faults detected by their status flags.
+// Puts the arithmetic settings in force for the run. Only the x87 route has
+// any: 64-bit precision, rounding to nearest, faults detected by their status
+// flags.
 void setArithmeticSettings();
+
+// In the x87 build, computes in software for the rest of the run (a non-empty
+// NO87 entry asks for it); the software build does so always.
+void selectSoftwareArithmetic();
 
 } // namespace veskaron

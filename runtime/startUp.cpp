@@ -10,19 +10,23 @@
 namespace veskaron {
 namespace {
 
-// A non-blank NO87 entry is written out first, from its first non-blank.
-void announceNo87() {
+// A non-blank NO87 entry is written out first, from its first non-blank;
+// it tells whether the entry was there.
+bool announceNo87() {
     const char* value = environmentEntry("NO87");
-    if (value == nullptr) return;
+    if (value == nullptr) return false;
     while (*value == ' ') ++value;
-    if (*value == '\0') return;
+    if (*value == '\0') return false;
     writeStandardOutputNow(std::string(value) + "\r\n");
+    return true;
 }
 
 } // namespace
 
 void startUp() {
-    announceNo87();
+    // The entry means "no coprocessor": the figures come from the software
+    // arithmetic, which the software build uses in any case.
+    if (announceNo87()) selectSoftwareArithmetic();
     openConsole();
     setArithmeticSettings();
 }

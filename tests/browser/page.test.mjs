@@ -1,0 +1,240 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The program in the web page, in headless Chromium: its screens, read from
+// xterm.js's buffer, the editing keys, the page's buttons and the restart.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import {
+  answer,
+  choicePrompt,
+  keyWait,
+  openProgram,
+  padded,
+  play,
+  saveScreenshot,
+  screen,
+  screenDump,
+  startBrowser,
+  startRows,
+  waitForScreen,
+  waitForText,
+} from './harness.mjs';
+
+const gaugePrompt = 'Enter the AWG number (1 to 40)  ';
+const againPrompt = 'Another calculation? (Y or N)  ';
+const functionKeyLine = Array.from({ length: 10 }, (_, i) => String(i + 1).padEnd(8)).join('');
+
+// Pitch 1, inductance 100, gauge 20, from the clearing after the gauge.
+const coilRows = [
+  '# 20 AWG = 31.9 mils or .811 mm diameter',
+  '',
+  'For length/diameter ratio = 0.45:1 and winding pitch = 1',
+  'Inductance =  100 microhenries',
+  'Coil length = 1.18 inches or  30 millimeters',
+  'Coil diameter = 2.63 inches or  66.8 millimeters',
+  'Number of turns = 37',
+  'Wire length required = 25.4 feet or  7.7 meters',
+  '',
+  'For length/diameter ratio = 1:1 and winding pitch = 1',
+  'Inductance =  100 microhenries',
+  'Coil length = 1.81 inches or  46 millimeters',
+  'Coil diameter = 1.81 inches or  46 millimeters',
+  'Number of turns = 56.7',
+  'Wire length required = 26.8 feet or  8.2 meters',
+  '',
+  'For length/diameter ratio = 2:1 and winding pitch = 1',
+  'Inductance =  100 microhenries',
+  'Coil length = 2.71 inches or  68.8 millimeters',
+  'Coil diameter = 1.36 inches or  34.5 millimeters',
+  'Number of turns = 85',
+  'Wire length required = 30.2 feet or  9.2 meters',
+  '',
+];
+
+let session;
+before(async () => {
+  session = await startBrowser();
+});
+after(async () => {
+  await session?.close();
+});
+
+function assertScreen(shown, rows, cursor) {
+  assert.deepEqual(shown.rows, padded(rows), screenDump(shown));
+  if (cursor !== undefined) assert.deepEqual(shown.cursor, cursor, screenDump(shown));
+}
+
+async function expectScreen(page, rows, cursor) {
+  const wanted = JSON.stringify(padded(rows));
+  const shown = await waitForScreen(
+    page,
+    (s) => JSON.stringify(s.rows) === wanted && (cursor === undefined || `${s.cursor}` === `${cursor}`),
+    5000,
+  ).catch(async () => screen(page));
+  assertScreen(shown, rows, cursor);
+  return shown;
+}
+
+test('the start screen, drawn at load, with nothing fetched from elsewhere', async () => {
+  const { page, problems } = await openProgram(session);
+  const shown = await expectScreen(page, [...startRows, choicePrompt], [10, choicePrompt.length + 1]);
+  assert.ok(shown.cursorVisible, 'the cursor is shown at the prompt');
+  const look = await page.evaluate(() => {
+    const row = document.querySelector('.xterm-rows > div');
+    const style = getComputedStyle(row);
+    return {
+      renderer: row !== null,
+      colour: getComputedStyle(document.querySelector('.xterm-rows span') ?? row).color,
+      background: getComputedStyle(document.querySelector('.xterm-viewport') ?? row).backgroundColor,
+      font: style.fontFamily,
+      fontLoaded: document.fonts.check('16px "DejaVu Sans Mono CP437"'),
+      text: row.textContent,
+    };
+  });
+  assert.ok(look.renderer, 'the DOM renderer draws rows as text');
+  assert.equal(look.text.trimEnd(), startRows[0]);
+  assert.equal(look.colour, 'rgb(170, 170, 170)', 'light grey characters');
+  assert.equal(look.background, 'rgb(0, 0, 0)', 'on black');
+  assert.match(look.font, /DejaVu Sans Mono CP437/);
+  assert.ok(look.fontLoaded, 'the site\'s own font is loaded');
+  await saveScreenshot(page, 'start-screen.png');
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('option 1 with gauge 12', async () => {
+  const { page } = await openProgram(session);
+  await answer(page, '1', gaugePrompt);
+  await expectScreen(page, [...startRows, `${choicePrompt}1`, '', gaugePrompt], [12, gaugePrompt.length + 1]);
+  await answer(page, '12', againPrompt);
+  await expectScreen(
+    page,
+    ['# 12 AWG = 80.8 mils or 2.051 mm diameter', '', againPrompt],
+    [3, againPrompt.length + 1],
+  );
+  await page.close();
+});
+
+test('the whole option 2 report', async () => {
+  const { page } = await openProgram(session);
+  await answer(page, '2', 'Enter the winding pitch (minimum = 1.0)');
+  await answer(page, '1', 'Enter the desired inductance in microhenries');
+  await answer(page, '100', gaugePrompt);
+  await answer(page, '20', againPrompt);
+  await expectScreen(page, [...coilRows, againPrompt], [24, againPrompt.length + 1]);
+  await saveScreenshot(page, 'option-2-report.png');
+  await page.close();
+});
+
+test('option 3 with 0 and 0: the Overflow report, the key wait, the end and the restart', async () => {
+  const { page, problems } = await openProgram(session);
+  await answer(page, '3', 'Enter the coil length in inches');
+  await answer(page, '0', 'Enter the coil diameter in inches');
+  await answer(page, '0', 'Enter the number of turns');
+  await answer(page, '10', keyWait);
+  const shown = await screen(page);
+  const report = shown.rows[17].trimEnd();
+  assert.match(report, /^Overflow in module VESKARON at address [0-9A-F]{4}:[0-9A-F]{4}$/);
+  const rows = [
+    ...startRows,
+    `${choicePrompt}3`,
+    '',
+    'Enter the coil length in inches  0',
+    '',
+    'Enter the coil diameter in inches 0',
+    '',
+    'Enter the number of turns 10',
+    '',
+    report,
+    '',
+    keyWait,
+  ];
+  await expectScreen(page, rows, [20, keyWait.length + 1]);
+  await new Promise((resolve) => setTimeout(resolve, 300));
+  assert.equal((await screen(page)).running, true, 'the program waits for a key');
+  assert.equal(await page.$eval('#restart', (button) => button.hidden), true);
+
+  await page.keyboard.press('x');
+  await page.waitForFunction(() => !window.veskaron.running, { timeout: 5000 });
+  const ended = await expectScreen(page, rows, [21, 1]);
+  assert.ok(ended.cursorVisible, 'the cursor is shown again');
+  assert.equal(await page.$eval('#status', (status) => status.textContent), 'VESKARON has ended.');
+  assert.equal(await page.$eval('#restart', (button) => button.hidden), false);
+
+  // The same error again in the second run: same location, same session.
+  await page.click('#restart');
+  await expectScreen(page, [...startRows, choicePrompt], [10, choicePrompt.length + 1]);
+  assert.equal(await page.$eval('#restart', (button) => button.hidden), true);
+  await answer(page, '3', 'Enter the coil length in inches');
+  await answer(page, '0', 'Enter the coil diameter in inches');
+  await answer(page, '0', 'Enter the number of turns');
+  await answer(page, '10', keyWait);
+  assert.equal((await screen(page)).rows[17].trimEnd(), report);
+  assert.deepEqual(problems, []);
+  await page.close();
+});
+
+test('the editing keys of a line', async () => {
+  const { page } = await openProgram(session);
+  await answer(page, '1', gaugePrompt);
+  const column = gaugePrompt.length + 1;
+  const startOfRows = [...startRows, `${choicePrompt}1`, ''];
+  const steps = [
+    [[{ text: '1234' }], '1234', 4],
+    [[{ key: 'Home' }], '1234', 0],
+    [[{ key: 'Insert' }, { text: '9' }], '91234', 1], // inserts
+    [[{ key: 'End' }], '91234', 5],
+    [[{ key: 'Left' }], '91234', 4],
+    [[{ key: 'Backspace' }], '9124', 3],
+    [[{ key: 'Delete' }], '912', 3],
+    [[{ key: 'Home' }, { key: 'Delete' }], '12', 0],
+    [[{ key: 'End' }, { key: 'Tab' }], '12      ', 8], // blanks up to column 8 of the line
+    [[{ key: 'Escape' }], '', 0],
+    [[{ text: '5' }, { key: 'Home' }, { text: '1' }], '1', 1], // overwrites again
+  ];
+  for (const [keys, text, cursor] of steps) {
+    await play(page, keys);
+    const shown = await expectScreen(page, [...startOfRows, gaugePrompt + text], [12, column + cursor]);
+    // Insert mode shows a block cursor, overwrite mode an underline.
+    const insertMode = keys.some((key) => key.key === 'Insert');
+    assert.equal(shown.cursorStyle, insertMode ? 'block' : 'underline', JSON.stringify(keys));
+  }
+  await answer(page, '', againPrompt);
+  await expectScreen(page, ['# 1 AWG = 289.3 mils or 7.348 mm diameter', '', againPrompt]);
+  await page.close();
+});
+
+test('the function-key line by its button, and the other buttons', async () => {
+  const { page } = await openProgram(session);
+  const atPrompt = [10, choicePrompt.length + 1];
+  await page.click('button[data-key="20"]');
+  await expectScreen(page, [...startRows, choicePrompt, ...Array(14).fill(''), functionKeyLine], atPrompt);
+  assert.equal(await page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea')), true,
+    'the keys go back to the terminal');
+  await page.click('button[data-key="20"]');
+  await expectScreen(page, [...startRows, choicePrompt], atPrompt);
+  // Ctrl+N is End: after Home and the button the cursor is at the end again.
+  await play(page, [{ text: '12' }, { key: 'Home' }, { byte: 14 }]);
+  await expectScreen(page, [...startRows, `${choicePrompt}12`], [10, choicePrompt.length + 3]);
+  // The screen-reader mode of the widget.
+  await page.click('#screenReader');
+  await page.waitForFunction(
+    () => document.querySelector('.xterm-accessibility-tree')?.textContent.includes('OPTIONS'),
+    { timeout: 5000 },
+  );
+  await page.click('#screenReader');
+  // Ctrl+C is the break.
+  await play(page, [{ byte: 3 }]);
+  await waitForText(page, keyWait);
+  await expectScreen(page, [...startRows, `${choicePrompt}12*Break*`, keyWait]);
+  await page.close();
+});
+
+test('a paste goes in as typed keys, code page 437 glyphs included', async () => {
+  const { page } = await openProgram(session);
+  await page.evaluate(() => window.veskaron.terminal.paste('\u00b5\u03bc\u2591\u263a'));
+  await expectScreen(page, [...startRows, `${choicePrompt}\u00b5\u00b5\u2591\u263a`]);
+  await play(page, [{ key: 'Escape' }]);
+  await page.evaluate(() => window.veskaron.terminal.paste('1\n12\n'));
+  await expectScreen(page, ['# 12 AWG = 80.8 mils or 2.051 mm diameter', '', againPrompt]);
+  await page.close();
+});
