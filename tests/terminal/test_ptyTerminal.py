@@ -27,6 +27,10 @@ endingSignals = [
 ]
 if hasattr(signal, "SIGSTKFLT"):
     endingSignals.append(signal.SIGSTKFLT)
+# Under qemu-user the first real-time signals are the emulator's own: sent to
+# it, they never reach the program as those signals.
+if os.environ.get("VESKARON_EMULATOR"):
+    endingSignals = [s for s in endingSignals if s not in (signal.SIGRTMIN, signal.SIGRTMIN + 1)]
 
 
 class PtyTest(unittest.TestCase):
