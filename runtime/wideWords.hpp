@@ -2,20 +2,21 @@
 #pragma once
 
 // Products, sums and quotients of 64-bit words, exact: unsigned __int128 where
-// the compiler has it, halves of words where it does not.
+// the compiler has it, halves of words where it does not (the two-word
+// integers of the software arithmetic).
 
+#include "runtime/softwareWords.hpp"
+
+#include <bit>
 #include <cstdint>
 
 namespace veskaron::wide {
 
 // A 128-bit value as two words.
-struct Pair {
-    std::uint64_t high = 0;
-    std::uint64_t low = 0;
-};
+using Pair = software::Words;
 
 #ifdef __SIZEOF_INT128__
-__extension__ typedef unsigned __int128 Uint128;
+using Uint128 = software::TwoWords;
 
 constexpr Pair toPair(Uint128 v) {
     return {static_cast<std::uint64_t>(v >> 64), static_cast<std::uint64_t>(v)};
@@ -27,17 +28,7 @@ constexpr Uint128 fromPair(Pair p) {
 
 // a * b, exact.
 constexpr Pair multiplyWide(std::uint64_t a, std::uint64_t b) {
-#ifdef __SIZEOF_INT128__
-    return toPair(static_cast<Uint128>(a) * b);
-#else
-    const std::uint64_t aLow = a & 0xFFFFFFFFu, aHigh = a >> 32;
-    const std::uint64_t bLow = b & 0xFFFFFFFFu, bHigh = b >> 32;
-    const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh;
-    const std::uint64_t highLow = aHigh * bLow, highHigh = aHigh * bHigh;
-    const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFFu) + (highLow & 0xFFFFFFFFu);
-    return {highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32),
-            (middle << 32) | (lowLow & 0xFFFFFFFFu)};
-#endif
+    return software::multiplyWords(a, b);
 }
 
 // a + b + carry; carry becomes the carry out.
@@ -59,26 +50,14 @@ constexpr std::uint64_t subtractBorrow(std::uint64_t a, std::uint64_t b, unsigne
 }
 
 // (high, low) / divisor for high < divisor: the quotient, and the remainder in
-// `remainder`.
+// `remainder`. The divisor is first shifted up to its top bit, and the
+// dividend with it.
 constexpr std::uint64_t divideWide(Pair dividend, std::uint64_t divisor, std::uint64_t& remainder) {
-#ifdef __SIZEOF_INT128__
-    const Uint128 n = fromPair(dividend);
-    remainder = static_cast<std::uint64_t>(n % divisor);
-    return static_cast<std::uint64_t>(n / divisor);
-#else
-    std::uint64_t r = dividend.high, q = 0;
-    for (int bit = 63; bit >= 0; --bit) {
-        const bool over = r >> 63;
-        r = (r << 1) | ((dividend.low >> bit) & 1);
-        q <<= 1;
-        if (over || r >= divisor) {
-            r -= divisor;
-            q |= 1;
-        }
-    }
-    remainder = r;
-    return q;
-#endif
+    const int shift = std::countl_zero(divisor);
+    const software::QuotientWord q =
+        software::divideWords(software::shiftLeft(dividend, shift), divisor << shift);
+    remainder = q.remainder >> shift;
+    return q.quotient;
 }
 
 // x / 2^shift rounded to the nearest integer, ties to even; shift >= 1.
