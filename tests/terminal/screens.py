@@ -2,6 +2,8 @@
 """The program's texts and start screen as the terminal tests see them, and
 the steps that start every terminal test."""
 
+from pathlib import Path
+
 from tmuxharness import TerminalSession
 
 width = 80
@@ -25,6 +27,19 @@ startRows = [
     "",
 ]
 choicePromptCursor = (len(startRows) + 1, len(choicePrompt) + 1)
+
+# Option 1 with gauge 12: the answer's row, and the row of the gauge prompt.
+gauge12 = "# 12 AWG = 80.8 mils or 2.051 mm diameter"
+gaugePromptRow = len(startRows) + 3
+
+
+def processState(pid):
+    """The state letter of a process (R, S, T, Z, ...), None once it is gone."""
+    try:
+        stat = Path(f"/proc/{pid}/stat").read_text()
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+    return stat.rsplit(")", 1)[1].split()[0]
 
 
 def padded(rows, rowCount=height, rowWidth=width):

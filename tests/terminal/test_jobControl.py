@@ -7,23 +7,19 @@ the background."""
 import os
 import signal
 import unittest
-from pathlib import Path
 
 from tmuxharness import TerminalSession
 
-from screens import answer, choicePrompt, gaugePrompt, keyWait, padded, startRows
-
-gauge12 = "# 12 AWG = 80.8 mils or 2.051 mm diameter"
-gaugePromptRow = len(startRows) + 3
-
-
-def processState(pid):
-    """The state letter of a process (R, S, T, Z, ...), None once it is gone."""
-    try:
-        stat = Path(f"/proc/{pid}/stat").read_text()
-    except (FileNotFoundError, ProcessLookupError):
-        return None
-    return stat.rsplit(")", 1)[1].split()[0]
+from screens import (
+    answer,
+    choicePrompt,
+    gaugePrompt,
+    gaugePromptRow,
+    keyWait,
+    padded,
+    processState,
+    startRows,
+)
 
 
 class JobControlTest(unittest.TestCase):

@@ -21,16 +21,17 @@ from screens import (
     againPrompt,
     answer,
     choicePrompt,
+    gauge12,
     gaugePrompt,
+    gaugePromptRow,
     keyWait,
     menuPrompt,
     padded,
+    processState,
     startRows,
     width,
 )
 
-gauge12 = "# 12 AWG = 80.8 mils or 2.051 mm diameter"
-gaugePromptRow = len(startRows) + 3
 locationPattern = re.compile(r" at address [0-9A-F]{4}:[0-9A-F]{4}")
 
 # The program started by a launcher of its own in place of the binary: it may
@@ -65,16 +66,6 @@ signal.signal(signal.SIGHUP, signal.SIG_IGN)
 record("program.pid", program.pid)
 record("program.status", program.wait())
 """
-
-
-
-def processState(pid):
-    """The state letter of a process (R, S, T, Z, ...), None once it is gone."""
-    try:
-        stat = Path(f"/proc/{pid}/stat").read_text()
-    except (FileNotFoundError, ProcessLookupError):
-        return None
-    return stat.rsplit(")", 1)[1].split()[0]
 
 
 def cpuTicks(pid):

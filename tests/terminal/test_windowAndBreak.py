@@ -14,7 +14,9 @@ from screens import (
     againPrompt,
     answer,
     choicePrompt,
+    gauge12,
     gaugePrompt,
+    gaugePromptRow,
     height,
     keyWait,
     menuPrompt,
@@ -23,9 +25,7 @@ from screens import (
     width,
 )
 
-gauge12 = "# 12 AWG = 80.8 mils or 2.051 mm diameter"
 functionKeyLine = "".join(str(key).ljust(8) for key in range(1, 11))
-gaugePromptRow = len(startRows) + 3
 
 
 class WindowTest(unittest.TestCase):
