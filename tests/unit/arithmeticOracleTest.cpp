@@ -145,13 +145,9 @@ constexpr unsigned largestField = 0x7FFE;
 // Seeded operands: random bit patterns, values near powers of two, near the
 // overflow and subnormal thresholds of both formats, reals, infinities, and
 // partners chosen to cancel, to land near a threshold, or to divide by zero.
-class Operands {
+class Operands : public testing80::RandomSource {
 public:
-    explicit Operands(std::uint64_t seed) : random(seed) {}
-
-    std::uint64_t bits() { return random(); }
-    unsigned below(unsigned limit) { return static_cast<unsigned>(random() % limit); }
-    bool coin() { return random() & 1; }
+    using RandomSource::RandomSource;
 
     // Any value but a NaN.
     Float80 any() {
@@ -314,9 +310,6 @@ public:
         default: return nearThreshold();
         }
     }
-
-private:
-    std::mt19937_64 random;
 };
 
 class ArithmeticOracleTest : public ::testing::Test {

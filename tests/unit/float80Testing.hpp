@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ostream>
+#include <random>
 
 #include "runtime/float80.hpp"
 
@@ -21,6 +22,19 @@ inline void PrintTo(const Float80& x, std::ostream* out) {
 }
 
 namespace testing80 {
+
+// Seeded random words, the common ground of the operand generators.
+class RandomSource {
+public:
+    explicit RandomSource(std::uint64_t seed) : random(seed) {}
+
+    std::uint64_t bits() { return random(); }
+    unsigned below(unsigned limit) { return static_cast<unsigned>(random() % limit); }
+    bool coin() { return random() & 1; }
+
+private:
+    std::mt19937_64 random;
+};
 
 constexpr Float80 bits(std::uint16_t signExponent, std::uint64_t significand) {
     return {significand, signExponent};

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "runtime/float80.hpp"
+#include "tests/unit/float80Testing.hpp"
 #include "tests/unit/powerReference.hpp"
 
 namespace veskaron {
@@ -61,16 +62,12 @@ software::PowerFault expectedFault(powerReference::Fault fault) {
 }
 
 // Random operands in the ranges that the calculator and the format give.
-class Operands {
+class Operands : public testing80::RandomSource {
 public:
-    explicit Operands(std::uint64_t seed) : random(seed) {}
-
-    std::uint64_t bits() { return random(); }
-    unsigned below(unsigned limit) { return static_cast<unsigned>(random() % limit); }
-    bool coin() { return random() & 1; }
+    using RandomSource::RandomSource;
     // Uniform in [low, high).
     double uniform(double low, double high) {
-        return low + (high - low) * static_cast<double>(random() >> 11) * 0x1p-53;
+        return low + (high - low) * static_cast<double>(bits() >> 11) * 0x1p-53;
     }
 
     // A typed number with up to `decimals` digits after the point.
@@ -139,9 +136,6 @@ public:
         if (field <= 0 || field >= 0x7FFF) return anyExtended();
         return extended(coin(), static_cast<unsigned>(field), bits() | topBit);
     }
-
-private:
-    std::mt19937_64 random;
 };
 
 class PowerOracleTest : public ::testing::Test {
