@@ -6,35 +6,6 @@
 
 namespace veskaron::software {
 
-Float80 roundToExtended(bool negative, int exponent, Words value, unsigned& faults) {
-    const std::uint16_t sign = negative ? extendedSignBit : 0;
-    int field = exponent + extendedBias;
-    if (field <= 0) {
-        // Below the normal range: the significand moves right to the
-        // subnormal scale and rounds there, once.
-        value = shiftRightSticky(value, field > -128 ? 1 - field : 128);
-        field = 0;
-    }
-    std::uint64_t significand = value.high;
-    const bool half = (value.low >> 63) != 0;
-    const bool rest = (value.low << 1) != 0;
-    if (half && (rest || (significand & 1) != 0)) {
-        ++significand;
-        if (significand == 0) { // carried out: 2^64 is 2^63 one binade up
-            significand = integerBit;
-            ++field;
-        }
-    }
-    if (field == 0) {
-        // A subnormal that rounded up to 2^63 is the smallest normal.
-        if ((significand & integerBit) != 0) field = 1;
-    } else if (field >= extendedExponentMask) {
-        faults |= overflowFault;
-        return signedInfinity(negative);
-    }
-    return {significand, static_cast<std::uint16_t>(sign | field)};
-}
-
 namespace {
 
 // The common case of the rounding with no branch on the bits: a normal

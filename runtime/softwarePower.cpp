@@ -4,10 +4,10 @@
 // sum with 1 and for a negative f the reciprocal, each rounded once, and the
 // exact scaling by 2^n.
 
-#include <bit>
 #include <cstdint>
 
 #include "runtime/float80.hpp"
+#include "runtime/softwareFormat.hpp"
 #include "runtime/softwarePowerSteps.hpp"
 #include "runtime/wideWords.hpp"
 
@@ -15,50 +15,27 @@ namespace veskaron::software {
 
 namespace {
 
-constexpr int exponentBias = 16383;
-constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
-constexpr std::uint16_t signBit = 0x8000;
-constexpr std::uint16_t infinityField = 0x7FFF;
-
-// An extended value taken apart: a finite non-zero magnitude is
-// significand * 2^(exponent - 63) with the significand's top bit set.
+// An operand's kind and, when it is finite, its magnitude.
 struct Parts {
-    enum Kind { zero, finite, infinite, notANumber } kind = zero;
+    Kind kind = Kind::zero;
     bool negative = false;
     std::uint64_t significand = 0;
     int exponent = 0;
 };
 
-Parts unpack(Float80 x) {
-    Parts p;
-    p.negative = x.signExponent & signBit;
-    const int field = x.signExponent & infinityField;
-    if (field == infinityField) {
-        p.kind = x.significand == topBit ? Parts::infinite : Parts::notANumber;
-    } else if (field == 0) {
-        if (x.significand == 0) return p;
-        // Subnormals (and pseudo-subnormals) are normalised.
-        const int zeros = std::countl_zero(x.significand);
-        p.kind = Parts::finite;
-        p.significand = x.significand << zeros;
-        p.exponent = 1 - exponentBias - zeros;
-    } else if (!(x.significand & topBit)) {
-        // An unnormal is not a number to the x87 either.
-        p.kind = Parts::notANumber;
-    } else {
-        p.kind = Parts::finite;
-        p.significand = x.significand;
-        p.exponent = field - exponentBias;
-    }
-    return p;
+Parts partsOf(Float80 x) {
+    const Kind kind = kindOf(x);
+    if (kind != Kind::finite) return {kind, isNegative(x), 0, 0};
+    const Unpacked u = unpack(x);
+    return {kind, u.negative, u.significand, u.exponent};
 }
 
-constexpr Float80 one{topBit, exponentBias};
+constexpr Float80 one{integerBit, extendedBias};
 constexpr Float80 positiveZero{0, 0};
 
 // Whether y is an integer of magnitude 1 up to below 2^64, and whether it is odd.
 bool isWholeOfMagnitudeUpTo64Bits(const Parts& y, bool& odd) {
-    if (y.kind != Parts::finite || y.exponent < 0 || y.exponent > 63) return false;
+    if (y.kind != Kind::finite || y.exponent < 0 || y.exponent > 63) return false;
     const int fractionBits = 63 - y.exponent;
     if (fractionBits > 0 && (y.significand << (64 - fractionBits)) != 0) return false;
     odd = (y.significand >> fractionBits) & 1;
@@ -76,9 +53,9 @@ struct Split {
 
 Split split(const Parts& t) {
     Split s;
-    if (t.kind == Parts::zero) return s;
+    if (t.kind == Kind::zero) return s;
     int n = 0;
-    if (t.exponent < -1 || (t.exponent == -1 && t.significand == topBit)) {
+    if (t.exponent < -1 || (t.exponent == -1 && t.significand == integerBit)) {
         s.fNegative = t.negative;
         s.g = t.significand;
         s.ge = t.exponent - 63;
@@ -103,33 +80,27 @@ Split split(const Parts& t) {
 }
 
 // r * 2^e with r = significand * 2^-63 in [1/2, 2): exact, or rounded to an
-// extended subnormal below the normal range, or an infinity above it.
-Float80 scaled(std::uint64_t significand, long e, bool negative) {
-    const std::uint16_t sign = negative ? signBit : 0;
-    const long biased = e + exponentBias;
-    if (biased >= infinityField) return {topBit, static_cast<std::uint16_t>(sign | infinityField)};
-    if (biased >= 1) return {significand, static_cast<std::uint16_t>(sign | biased)};
-    const long shift = 1 - biased;
-    const std::uint64_t kept =
-        wide::shiftRightRounded(significand, shift > 65 ? 65 : static_cast<int>(shift));
-    return {kept, static_cast<std::uint16_t>(sign | (kept >> 63))};
+// extended subnormal below the normal range, or an infinity above it, quietly.
+Float80 scaled(std::uint64_t significand, int e, bool negative) {
+    unsigned faults = 0;
+    return roundToExtended(negative, e, {significand, 0}, faults);
 }
 
 } // namespace
 
 Float80 power(Float80 base, Float80 exponent, PowerFault& fault) {
     fault = PowerFault::none;
-    const Parts y = unpack(exponent);
-    Parts x = unpack(base);
+    const Parts y = partsOf(exponent);
+    Parts x = partsOf(base);
 
     // Steps 1 to 3: a zero exponent, a zero base, a negative base.
-    if (y.kind == Parts::zero) return one;
-    if (x.kind == Parts::zero) {
-        if (y.negative && y.kind != Parts::notANumber) fault = PowerFault::illegalFunctionCall;
+    if (y.kind == Kind::zero) return one;
+    if (x.kind == Kind::zero) {
+        if (y.negative && !isNaNOrUnsupported(y.kind)) fault = PowerFault::illegalFunctionCall;
         return positiveZero;
     }
     bool negate = false;
-    if (x.negative && x.kind != Parts::notANumber) {
+    if (x.negative && !isNaNOrUnsupported(x.kind)) {
         if (!isWholeOfMagnitudeUpTo64Bits(y, negate)) {
             fault = PowerFault::illegalFunctionCall;
             return positiveZero;
@@ -139,27 +110,27 @@ Float80 power(Float80 base, Float80 exponent, PowerFault& fault) {
 
     // Step 4. A t that is not a number comes only from an operand that is
     // not one, or from an infinite exponent with log2 1 = 0.
-    const bool baseIsOne = x.kind == Parts::finite && x.significand == topBit && x.exponent == 0;
-    if (x.kind == Parts::notANumber || y.kind == Parts::notANumber ||
-        (y.kind == Parts::infinite && baseIsOne)) {
+    const bool baseIsOne = x.kind == Kind::finite && x.significand == integerBit && x.exponent == 0;
+    if (isNaNOrUnsupported(x.kind) || isNaNOrUnsupported(y.kind) ||
+        (y.kind == Kind::infinity && baseIsOne)) {
         fault = PowerFault::overflow;
         return positiveZero;
     }
     Parts t;
-    if (x.kind == Parts::infinite || y.kind == Parts::infinite) {
+    if (x.kind == Kind::infinity || y.kind == Kind::infinity) {
         // log2 of an infinity is +infinity; an infinite y times log2 x.
-        t.kind = Parts::infinite;
-        t.negative = x.kind == Parts::infinite ? y.negative : y.negative != (x.exponent < 0);
+        t.kind = Kind::infinity;
+        t.negative = x.kind == Kind::infinity ? y.negative : y.negative != (x.exponent < 0);
     } else if (baseIsOne) {
-        t.kind = Parts::zero;
+        t.kind = Kind::zero;
     } else {
-        t = unpack(
+        t = partsOf(
             roundedLog2Product(x.significand, x.exponent, y.significand, y.exponent, y.negative));
     }
 
     // Step 5: |t| >= 32767.5.
-    if (t.kind == Parts::infinite ||
-        (t.kind == Parts::finite &&
+    if (t.kind == Kind::infinity ||
+        (t.kind == Kind::finite &&
          (t.exponent > 14 || (t.exponent == 14 && t.significand >= 0xFFFF000000000000)))) {
         if (t.negative) return positiveZero;
         fault = PowerFault::overflow;
@@ -168,16 +139,17 @@ Float80 power(Float80 base, Float80 exponent, PowerFault& fault) {
 
     // Steps 6 and 7: r = (2^|f| - 1) + 1, and 1 / r for a negative f.
     const Split s = split(t);
-    std::uint64_t r = topBit;
-    long e = s.n;
+    std::uint64_t r = integerBit;
+    int e = s.n;
     if (s.g != 0) {
         // 1 + (2^|f| - 1) < 2 has its last place at 2^-63.
-        const Parts m = unpack(roundedExp2Minus1(s.g, s.ge));
-        r = topBit + wide::shiftRightRounded(m.significand, m.exponent < -200 ? 200 : -m.exponent);
-        if (s.fNegative && r != topBit) {
+        const Parts m = partsOf(roundedExp2Minus1(s.g, s.ge));
+        r = integerBit +
+            wide::shiftRightRounded(m.significand, m.exponent < -200 ? 200 : -m.exponent);
+        if (s.fNegative && r != integerBit) {
             // 1 / r = (2^127 / r) * 2^-64, the quotient in (2^63, 2^64).
             std::uint64_t remainder = 0;
-            const std::uint64_t q = wide::divideWide({topBit, 0}, r, remainder);
+            const std::uint64_t q = wide::divideWide({integerBit, 0}, r, remainder);
             r = q + (remainder >= r - remainder ? 1 : 0);
             e -= 1;
         }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "runtime/float80.hpp"
+#include "runtime/softwareFormat.hpp"
 #include "runtime/wideFloat.hpp"
 
 namespace veskaron::software {
@@ -33,45 +34,17 @@ inline constexpr std::uint64_t halfLog2eWords[17] = {
 // the exact value.
 inline constexpr int preciseSlack = 16;
 
-inline constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
+inline constexpr std::uint64_t topBit = integerBit;
 
 // a rounded to extended, to nearest, ties to even: a subnormal below the
-// normal range, an infinity above it.
-template <int N> constexpr Float80 roundToExtended(const wide::Float<N>& a, bool negative) {
-    const std::uint16_t sign = negative ? 0x8000 : 0;
-    if (a.isZero()) return {0, sign};
-    bool lowerWords = false;
-    for (int i = 0; i + 1 < N; ++i) lowerWords |= a.word[i] != 0;
-    std::uint64_t top = a.word[N - 1];
-    long biased = long{a.exponent} - 1 + 16383;
-    if (biased >= 1) {
-        const std::uint64_t next = N >= 2 ? a.word[N - 2] : 0;
-        bool sticky = (next << 1) != 0;
-        for (int i = 0; i + 2 < N; ++i) sticky |= a.word[i] != 0;
-        if ((next >> 63) && (sticky || (top & 1))) {
-            if (++top == 0) {
-                top = topBit;
-                ++biased;
-            }
-        }
-        if (biased >= 0x7FFF) return {topBit, static_cast<std::uint16_t>(sign | 0x7FFF)};
-        return {top, static_cast<std::uint16_t>(sign | biased)};
-    }
-    const long shift = 1 - biased;
-    std::uint64_t kept = 0;
-    if (shift == 64) {
-        kept = ((top << 1) != 0 || lowerWords) ? 1 : 0;
-    } else if (shift < 64) {
-        kept = top >> shift;
-        const std::uint64_t dropped = top & ((std::uint64_t{1} << shift) - 1);
-        const std::uint64_t half = std::uint64_t{1} << (shift - 1);
-        if (dropped > half || (dropped == half && (lowerWords || (kept & 1)))) ++kept;
-    }
-    return {kept, static_cast<std::uint16_t>(sign | (kept >> 63))};
-}
-
-inline bool sameBits(Float80 a, Float80 b) {
-    return a.significand == b.significand && a.signExponent == b.signExponent;
+// normal range, an infinity above it (quietly). The words below the top two
+// enter as a sticky bit.
+template <int N> Float80 roundToExtended(const wide::Float<N>& a, bool negative) {
+    if (a.isZero()) return signedZero(negative);
+    Words value{a.word[N - 1], N >= 2 ? a.word[N - 2] : 0};
+    for (int i = 0; i + 2 < N; ++i) value.low |= a.word[i] != 0;
+    unsigned faults = 0;
+    return software::roundToExtended(negative, a.exponent - 1, value, faults);
 }
 
 // Rounds a into `rounded` and tells whether every value within `slack` units
@@ -82,8 +55,8 @@ template <int N>
 bool roundingDecided(const wide::Float<N>& a, bool negative, int slack, Float80& rounded) {
     static_assert(N >= 2);
     rounded = roundToExtended(a, negative);
-    const long biased = long{a.exponent} - 1 + 16383;
-    if (biased >= 1 && biased < 0x7FFE) {
+    const long biased = long{a.exponent} - 1 + extendedBias;
+    if (biased >= 1 && biased < extendedExponentMask - 1) {
         // One half, less and plus 2^slack: the half has no bits below its top.
         std::uint64_t low[N - 1] = {}, high[N - 1] = {}, unit[N - 1] = {};
         unit[slack / 64] = std::uint64_t{1} << (slack % 64);
@@ -101,8 +74,8 @@ bool roundingDecided(const wide::Float<N>& a, bool negative, int slack, Float80&
         const bool belowHigh = a.word[k] <= high[k];
         return !(aboveLow && belowHigh);
     }
-    return sameBits(roundToExtended(wide::lowerBound(a, slack), negative),
-                    roundToExtended(wide::upperBound(a, slack), negative));
+    return roundToExtended(wide::lowerBound(a, slack), negative) ==
+           roundToExtended(wide::upperBound(a, slack), negative);
 }
 
 // log2 of x = m * 2^(e - 63), m with its top bit set and x not a power of two.

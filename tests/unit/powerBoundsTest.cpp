@@ -197,8 +197,7 @@ template <int N> void checkRoundingTest(int slack, int count) {
 
         Float80 rounded;
         const bool decided = software::roundingDecided(a, negative, slack, rounded);
-        const bool bothEnds =
-            software::sameBits(software::roundToExtended(wide::lowerBound(a, slack), negative),
+        const bool bothEnds = (software::roundToExtended(wide::lowerBound(a, slack), negative) ==
                                software::roundToExtended(wide::upperBound(a, slack), negative));
         // The quick test may leave open what both ends decide only where an
         // end is exactly one half of the last place.
@@ -210,7 +209,7 @@ template <int N> void checkRoundingTest(int slack, int count) {
         Number value(64 * N);
         setNumber(value, a);
         if (negative) mpfr_neg(value, value, MPFR_RNDN);
-        ASSERT_TRUE(software::sameBits(rounded, powerReference::roundToExtended(value, 0)))
+        ASSERT_TRUE(rounded == powerReference::roundToExtended(value, 0))
             << N << " words, exponent " << a.exponent << ": " << powerReference::describe(rounded);
     }
     EXPECT_LE(optimistic, scaledCount(count) / 100 + 1) << N << " words";

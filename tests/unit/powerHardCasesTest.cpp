@@ -18,7 +18,6 @@ namespace {
 
 using powerReference::describe;
 using powerReference::extended;
-using powerReference::sameBits;
 using powerReference::topBit;
 
 // G log2(3) and G ln 2 lie within 2^-53 of a whole number and a half.
@@ -45,7 +44,7 @@ TEST(PowerHardCasesTest, log2ProductsNearATieTakeThePreciseRoute) {
                 const Float80 t =
                     software::roundedLog2Product(topBit + (topBit >> 1), 1, g, e, negative);
                 const Float80 expected = powerReference::logProduct(three, y);
-                EXPECT_TRUE(sameBits(t, expected))
+                EXPECT_TRUE(t == expected)
                     << describe(y) << ": " << describe(t) << " for " << describe(expected);
 
                 software::PowerFault fault;
@@ -53,7 +52,7 @@ TEST(PowerHardCasesTest, log2ProductsNearATieTakeThePreciseRoute) {
                 const powerReference::Result reference = powerReference::power(three, y);
                 EXPECT_EQ(static_cast<int>(fault), static_cast<int>(reference.fault));
                 EXPECT_TRUE(reference.fault != powerReference::Fault::none ||
-                            sameBits(result, reference.value))
+                            (result == reference.value))
                     << "3^" << describe(y) << ": " << describe(result) << " for "
                     << describe(reference.value);
             }
@@ -70,9 +69,8 @@ TEST(PowerHardCasesTest, exp2Minus1NearATieTakesThePreciseRoute) {
                 << std::hex << g << std::dec << " ge " << ge;
             const Float80 rounded = software::roundedExp2Minus1(g, ge);
             const Float80 expected = powerReference::exp2Minus1(g, ge);
-            EXPECT_TRUE(sameBits(rounded, expected))
-                << std::hex << g << std::dec << " ge " << ge << ": " << describe(rounded) << " for "
-                << describe(expected);
+            EXPECT_TRUE(rounded == expected) << std::hex << g << std::dec << " ge " << ge << ": "
+                                             << describe(rounded) << " for " << describe(expected);
         }
 }
 

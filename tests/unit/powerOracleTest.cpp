@@ -24,7 +24,6 @@ namespace {
 using powerReference::extended;
 using powerReference::load;
 using powerReference::Number;
-using powerReference::sameBits;
 using powerReference::topBit;
 
 double oracleScale() {
@@ -150,7 +149,7 @@ protected:
         const Float80 actual = software::power(base, exponent, fault);
         ++checked;
         const bool same = fault == expectedFault(expected.fault) &&
-                          (fault != software::PowerFault::none || sameBits(actual, expected.value));
+                          (fault != software::PowerFault::none || (actual == expected.value));
         if (same) return expected;
         if (++mismatches <= 10)
             ADD_FAILURE() << "power(" << powerReference::describe(base) << ", "
@@ -249,7 +248,7 @@ TEST_F(PowerOracleTest, x87AgreesWhereverItsPowerIsCorrectlyRounded) {
         const Float80 own = software::power(base, exponent, ownFault);
         const Float80 x87 = x87::power(base, exponent, x87Fault);
         ++compared;
-        if (ownFault == x87Fault && (ownFault != software::PowerFault::none || sameBits(own, x87)))
+        if (ownFault == x87Fault && (ownFault != software::PowerFault::none || (own == x87)))
             return;
         ++differences;
         check(base, exponent);

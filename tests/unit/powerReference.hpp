@@ -29,10 +29,6 @@ private:
 
 inline constexpr std::uint64_t topBit = std::uint64_t{1} << 63;
 
-inline bool sameBits(Float80 a, Float80 b) {
-    return a.significand == b.significand && a.signExponent == b.signExponent;
-}
-
 inline bool isNegative(Float80 x) {
     return x.signExponent & 0x8000;
 }

@@ -17,7 +17,6 @@ namespace {
 using powerReference::describe;
 using powerReference::extended;
 using powerReference::load;
-using powerReference::sameBits;
 using powerReference::topBit;
 using Fault = software::PowerFault;
 
@@ -61,13 +60,13 @@ void expectPower(const Case& c) {
     const Float80 actual = software::power(c.base, c.exponent, fault);
     EXPECT_EQ(fault, c.fault) << c.what;
     if (c.fault == Fault::none) {
-        EXPECT_TRUE(sameBits(actual, c.value))
+        EXPECT_TRUE(actual == c.value)
             << c.what << ": " << describe(actual) << " for " << describe(c.value);
     }
     const powerReference::Result reference = powerReference::power(c.base, c.exponent);
     EXPECT_EQ(static_cast<int>(reference.fault), static_cast<int>(c.fault)) << c.what;
     if (c.fault == Fault::none) {
-        EXPECT_TRUE(sameBits(reference.value, c.value)) << c.what << ": the reference";
+        EXPECT_TRUE(reference.value == c.value) << c.what << ": the reference";
     }
 }
 
@@ -158,7 +157,7 @@ TEST(PowerTest, powersOfTwoAreExact) {
             const Float80 result =
                 software::power(powerOfTwo(e), load(static_cast<float>(k)), fault);
             ASSERT_EQ(fault, Fault::none);
-            ASSERT_TRUE(sameBits(result, powerOfTwo(static_cast<int>(product))))
+            ASSERT_TRUE(result == powerOfTwo(static_cast<int>(product)))
                 << "(2^" << e << ")^" << k << " = " << describe(result);
         }
 }
