@@ -248,4 +248,12 @@ std::string terminalRestoreSequence(const RenderStyle& style, bool shapeChanged)
     return out;
 }
 
+void viewFollowsStraightBytes(Screen& screen, TerminalView& view) {
+    view.cells = screen.cells;
+    const bool pendingWrap = screen.cursorColumn > screen.width;
+    view.row = pendingWrap ? 0 : screen.cursorRow;
+    view.column = pendingWrap ? 0 : screen.cursorColumn;
+    markDrawn(screen);
+}
+
 } // namespace veskaron

@@ -48,6 +48,11 @@ std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& 
 // rows are marked for drawing.
 void followStraightBytes(Screen& screen, std::string_view bytes);
 
+// The terminal now shows `screen` as it stands, after the bytes that
+// followStraightBytes followed were written straight to a window of the
+// screen's size.
+void viewFollowsStraightBytes(Screen& screen, TerminalView& view);
+
 // The bytes that give the terminal back its own state: scroll region,
 // attributes, visibility, and the cursor shape when this run changed it; the
 // cursor stays where it is.

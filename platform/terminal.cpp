@@ -296,12 +296,7 @@ void writeStraightToTerminal(std::string_view bytes) {
         return;
     }
     writeTerminal(bytes);
-    TerminalView& view = terminal.view;
-    view.cells = screen.cells;
-    bool pendingWrap = screen.cursorColumn > screen.width;
-    view.row = pendingWrap ? 0 : screen.cursorRow;
-    view.column = pendingWrap ? 0 : screen.cursorColumn;
-    markDrawn(screen);
+    viewFollowsStraightBytes(screen, terminal.view);
 }
 
 } // namespace veskaron

@@ -24,9 +24,12 @@ void flushStandardOutput() {
     console.standardOutput.clear();
 }
 
+// Followed on the screen, so that the last row can be blanked at the end.
 void writeStraight(std::string_view bytes) {
     finishScreen();
+    followStraightBytes(console.screen, bytes);
     writeStandardOutputNow(bytes);
+    viewFollowsStraightBytes(console.screen, pageTerminal.view);
 }
 
 } // namespace veskaron

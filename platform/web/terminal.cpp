@@ -3,6 +3,8 @@
 // keyboard; nothing is redirected and there are no signals or terminal modes.
 #include "platform/terminal.hpp"
 
+#include <algorithm>
+
 #include "console/screen.hpp"
 #include "platform/display.hpp"
 #include "platform/keyboard.hpp"
@@ -34,34 +36,31 @@ void openConsole() {
 void finishScreen() {
     if (!pageTerminal.drawing) return;
     Screen& screen = console.screen;
-    if (screen.functionKeyLineShown) {
-        screen.functionKeyLineShown = false;
-        drawFunctionKeyLine(screen);
-    }
     screen.cursorVisible = false;
+    // The widget's cursor stands in the last column, not past it.
+    screen.cursorColumn = std::min(screen.cursorColumn, screen.width);
     presentScreen();
     pageTerminal.drawing = false;
 }
 
 void closeConsole() {
-    finishScreen();
+    // The last row blanked, the function-key line with it, in the last update.
+    Screen& screen = console.screen;
+    screen.functionKeyLineShown = false;
+    drawFunctionKeyLine(screen);
+    if (pageTerminal.drawing) {
+        finishScreen();
+    } else if (pageTerminal.view.known) {
+        writeTerminal(renderScreen(screen, pageTerminal.view, pageTerminal.style));
+    }
     flushStandardOutput();
     if (pageTerminal.view.known)
         pageWrite(terminalRestoreSequence(pageTerminal.style, pageTerminal.shapeChanged));
     pageTerminal = PageTerminal{};
 }
 
-bool consumeContinued() {
-    return false;
-}
-
 bool consumeInterrupt() {
     return false;
-}
-
-void resumeConsole() {
-    pageTerminal.view = TerminalView{};
-    presentScreen();
 }
 
 void writeTerminal(std::string_view bytes) {

@@ -45,4 +45,7 @@ export const comparedSessions = {
     { text: 'y' },
     { byte: 3 },
   ],
+  // The function-key line stays shown through the stops and their key wait.
+  functionKeyLineThroughBreak: [...line('1'), { byte: 20 }, { text: '12' }, { byte: 3 }],
+  functionKeyLineThroughReport: [{ byte: 20 }, ...line('3'), ...line('0'), ...line('0'), ...line('10')],
 };
