@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/formatNumber.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -56,8 +57,20 @@ DecimalDigits exactDigits(float x) {
     Limbs limbs{mantissa % limbBase, mantissa / limbBase};
     if (limbs.back() == 0) limbs.pop_back();
     int decimalExponent = 0;
-    for (; binaryExponent > 0; --binaryExponent) multiplyLimbs(limbs, 2);
-    for (; binaryExponent < 0; ++binaryExponent, --decimalExponent) multiplyLimbs(limbs, 5);
+    // Up to 2^29 or 5^13 at a time: a limb times either still fits 64 bits.
+    while (binaryExponent > 0) {
+        const int step = std::min(binaryExponent, 29);
+        multiplyLimbs(limbs, std::uint32_t{1} << step);
+        binaryExponent -= step;
+    }
+    while (binaryExponent < 0) {
+        const int step = std::min(-binaryExponent, 13);
+        std::uint32_t factor = 1;
+        for (int i = 0; i < step; ++i) factor *= 5;
+        multiplyLimbs(limbs, factor);
+        binaryExponent += step;
+        decimalExponent -= step;
+    }
     return {limbText(limbs), decimalExponent};
 }
 
