@@ -15,6 +15,9 @@ namespace veskaron {
 // final byte without being stored.
 inline constexpr std::size_t maximumSequenceLength = 64;
 
+// How long a cut sequence waits for its rest before it counts as keys.
+inline constexpr int sequenceTimeoutMilliseconds = 30;
+
 struct KeyDecoderSettings {
     std::uint8_t eraseCharacter = 127; // the terminal's erase character; 0: none
     bool utf8 = false;                 // bytes 0x80 and up are UTF-8

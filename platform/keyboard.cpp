@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/keyboard.hpp"
+#include "platform/keyDecoder.hpp"
 
 #include "console/screen.hpp"
 #include "platform/display.hpp"
@@ -16,9 +17,6 @@
 
 namespace veskaron {
 namespace {
-
-// A cut escape sequence waits this long for its rest before it counts as keys.
-constexpr int sequenceTimeoutMilliseconds = 30;
 
 struct RedirectedInput {
     std::array<char, 64 * 1024> buffer;

@@ -3,6 +3,7 @@
 // send, and the same decoder turns them into keys. The wait for a key lets
 // the page run; the input never ends.
 #include "platform/keyboard.hpp"
+#include "platform/keyDecoder.hpp"
 
 #include "platform/web/pageTerminal.hpp"
 
@@ -11,8 +12,6 @@
 namespace veskaron {
 namespace {
 
-// A cut escape sequence waits this long for its rest before it counts as keys.
-constexpr int sequenceTimeoutMilliseconds = 30;
 constexpr int noTimeout = -1;
 
 // Decodes whatever the page holds; false when it held nothing.
