@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The operations of the extended format, the software route and the x87 one
 // side by side: time per call over a fixed mix of operands.
+#include "arithmetic/float80.hpp"
 #include "bench/arithmeticOperands.hpp"
-#include "runtime/float80.hpp"
 
 #include <benchmark/benchmark.h>
 #include <chrono>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/float80.hpp"
+#include "arithmetic/float80.hpp"
 
 #include <vector>
 

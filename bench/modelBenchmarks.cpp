@@ -7,8 +7,9 @@
 #include "console/output.hpp"
 #include "console/scanNumber.hpp"
 #include "console/screen.hpp"
-#include "platform/renderer.hpp"
-#include "runtime/arithmetic.hpp"
+#include "console/session.hpp"
+#include "runtime/reals.hpp"
+#include "terminal/renderer.hpp"
 
 #include <benchmark/benchmark.h>
 #include <string>
@@ -162,8 +163,8 @@ const std::vector<Item>& reportItems() {
 }
 
 void freshConsole() {
-    console = Console{};
-    resetScreen(console.screen, 80, 25);
+    session = Session{};
+    resetScreen(session.screen, 80, 25);
 }
 
 void screenPrintItem(benchmark::State& state) {
@@ -175,7 +176,7 @@ void screenPrintItem(benchmark::State& state) {
         printText(item.text, item.lineEnd);
         next = next + 1 == items.size() ? 0 : next + 1;
     }
-    benchmark::DoNotOptimize(console.screen.cells.data());
+    benchmark::DoNotOptimize(session.screen.cells.data());
 }
 BENCHMARK(screenPrintItem);
 
@@ -184,14 +185,14 @@ void screenPrintItemAndRender(benchmark::State& state) {
     freshConsole();
     TerminalView view;
     const RenderStyle style;
-    renderScreen(console.screen, view, style);
+    renderScreen(session.screen, view, style);
     const std::vector<Item>& items = reportItems();
     std::size_t next = 0;
     std::size_t bytes = 0;
     for (auto _ : state) {
         const Item& item = items[next];
         printText(item.text, item.lineEnd);
-        std::string out = renderScreen(console.screen, view, style);
+        std::string out = renderScreen(session.screen, view, style);
         bytes += out.size();
         benchmark::DoNotOptimize(out);
         next = next + 1 == items.size() ? 0 : next + 1;
@@ -205,7 +206,7 @@ void screenClear(benchmark::State& state) {
     freshConsole();
     for (auto _ : state) {
         clearScreen();
-        benchmark::DoNotOptimize(console.screen.cells.data());
+        benchmark::DoNotOptimize(session.screen.cells.data());
     }
 }
 BENCHMARK(screenClear);
@@ -214,7 +215,7 @@ void screenEndLine(benchmark::State& state) {
     freshConsole();
     for (auto _ : state) {
         endLine();
-        benchmark::DoNotOptimize(console.screen.cells.data());
+        benchmark::DoNotOptimize(session.screen.cells.data());
     }
 }
 BENCHMARK(screenEndLine);

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "runtime/arithmetic.hpp"
+#include "runtime/reals.hpp"
 
 namespace veskaron {
 
 // The calculator's figures: one flat set of reals for the whole run, all
-// starting at zero. `coilDiameter` and `inductance` serve options 2, 3 and 4.
+// starting at zero, held by the calculator's run. `coilDiameter` and `inductance` serve options 2,
+// 3 and 4.
 struct Figures {
     Real menuChoice;
 
@@ -28,7 +29,5 @@ struct Figures {
     Real lengthMillimetres;
     Real turnCount;
 };
-
-extern Figures figures;
 
 } // namespace veskaron

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "calculator/constants.hpp"
 #include "calculator/figures.hpp"
 #include "calculator/options.hpp"
 #include "calculator/printing.hpp"
@@ -9,15 +10,13 @@ namespace {
 
 constexpr Real gaugeLawNumerator{3248.863f};
 constexpr Real gaugeStepRatio{1.123f};
-constexpr Real roundingOffset{0.5f};
 constexpr Real tenthsPerMil{10.0f};
 constexpr Real micrometresPerMil{25.4f};
 constexpr Real micrometresPerMillimetre{1000.0f};
 
 } // namespace
 
-void gaugeCalculation() {
-    Figures& f = figures;
+void gaugeCalculation(Figures& f) {
     printEmptyLine();
     f.gauge = readReal("Enter the AWG number (1 to 40)  ");
     f.tenthMils = store(gaugeLawNumerator / power(gaugeStepRatio, f.gauge));

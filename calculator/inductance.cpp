@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "calculator/constants.hpp"
 #include "calculator/figures.hpp"
 #include "calculator/options.hpp"
 #include "calculator/printing.hpp"
@@ -7,15 +8,12 @@
 namespace veskaron {
 namespace {
 
-constexpr Real two{2.0f};
-constexpr Real ten{10.0f};
-constexpr Real half{0.5f};
-constexpr Real eighteen{18.0f};
-constexpr Real forty{40.0f};
-constexpr Real millimetresPerInch{25.4f};
+// The single-layer coil formula: inductance in microhenries from the
+// diameter and length in inches.
+constexpr Real diameterWeight{18.0f};
+constexpr Real lengthWeight{40.0f};
 
-void printResult(const char* diameterUnit, Real length, const char* lengthUnit) {
-    Figures& f = figures;
+void printResult(const Figures& f, const char* diameterUnit, Real length, const char* lengthUnit) {
     printText("For", false);
     printNumber(f.turnCount, false);
     printText("turns with diameter = ", false);
@@ -31,39 +29,38 @@ void printResult(const char* diameterUnit, Real length, const char* lengthUnit) 
 
 } // namespace
 
-void inductanceInches() {
-    Figures& f = figures;
+void inductanceInches(Figures& f) {
     printEmptyLine();
     f.lengthInches = readReal("Enter the coil length in inches  ");
     printEmptyLine();
     f.coilDiameter = readReal("Enter the coil diameter in inches ");
     printEmptyLine();
     f.turnCount = readReal("Enter the number of turns ");
-    f.inductance = store(floor(power(f.turnCount, two) * power(f.coilDiameter, two) /
-                                   (eighteen * f.coilDiameter + forty * f.lengthInches) * ten +
-                               half) /
-                         ten);
+    f.inductance =
+        store(floor(power(f.turnCount, squareExponent) * power(f.coilDiameter, squareExponent) /
+                        (diameterWeight * f.coilDiameter + lengthWeight * f.lengthInches) * tenths +
+                    roundingOffset) /
+              tenths);
     clearScreen();
-    printResult("inches and length = ", f.lengthInches, "inches");
+    printResult(f, "inches and length = ", f.lengthInches, "inches");
 }
 
-void inductanceMillimetres() {
-    Figures& f = figures;
+void inductanceMillimetres(Figures& f) {
     printEmptyLine();
     f.lengthMillimetres = readReal("Enter the coil length in millimeters  ");
     printEmptyLine();
     f.coilDiameter = readReal("Enter the coil diameter in millimeters ");
     printEmptyLine();
     f.turnCount = readReal("Enter the number of turns ");
-    f.inductance =
-        store(floor(power(f.turnCount, two) * power(f.coilDiameter / millimetresPerInch, two) /
-                        (eighteen * f.coilDiameter / millimetresPerInch +
-                         forty * f.lengthMillimetres / millimetresPerInch) *
-                        ten +
-                    half) /
-              ten);
+    f.inductance = store(floor(power(f.turnCount, squareExponent) *
+                                   power(f.coilDiameter / millimetresPerInch, squareExponent) /
+                                   (diameterWeight * f.coilDiameter / millimetresPerInch +
+                                    lengthWeight * f.lengthMillimetres / millimetresPerInch) *
+                                   tenths +
+                               roundingOffset) /
+                         tenths);
     clearScreen();
-    printResult("millimeters and length = ", f.lengthMillimetres, "millimeters");
+    printResult(f, "millimeters and length = ", f.lengthMillimetres, "millimeters");
 }
 
 } // namespace veskaron

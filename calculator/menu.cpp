@@ -1,14 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "calculator/calculator.hpp"
 #include "calculator/figures.hpp"
 #include "calculator/options.hpp"
 #include "calculator/printing.hpp"
 #include "console/promptedInput.hpp"
-#include "runtime/program.hpp"
 #include "runtime/stops.hpp"
 
 namespace veskaron {
-
-Figures figures;
 
 namespace {
 
@@ -27,20 +25,20 @@ void printMenu() {
 }
 
 // The choice prompt until the choice is exactly 1, 2, 3 or 4.
-int chooseOption() {
+int chooseOption(Figures& f) {
     while (true) {
         printEmptyLine();
-        figures.menuChoice = readReal("Select Option 1 through 4   ");
+        f.menuChoice = readReal("Select Option 1 through 4   ");
         for (int option = 1; option <= 4; ++option) {
-            if (isEqual(figures.menuChoice, Real(static_cast<float>(option)))) return option;
+            if (isEqual(f.menuChoice, Real(static_cast<float>(option)))) return option;
         }
     }
 }
 
 // An option's calculation again and again, as long as the answer is yes.
-void repeatWhileAgain(void (*calculation)()) {
+void repeatWhileAgain(void (*calculation)(Figures&), Figures& f) {
     do {
-        calculation();
+        calculation(f);
     } while (closingQuestions() == ClosingAnswer::again);
 }
 
@@ -54,16 +52,16 @@ ClosingAnswer closingQuestions() {
 }
 
 void runCalculator() {
-    figures = Figures{};
+    Figures figures;
     clearScreen();
     printLine("VESKARON by Tavrin Quennick, Q9ZV");
     while (true) {
         printMenu();
-        switch (chooseOption()) {
-        case 1: repeatWhileAgain(gaugeCalculation); break;
-        case 2: loadingCoilCalculation(); break;
-        case 3: repeatWhileAgain(inductanceInches); break;
-        case 4: repeatWhileAgain(inductanceMillimetres); break;
+        switch (chooseOption(figures)) {
+        case 1: repeatWhileAgain(gaugeCalculation, figures); break;
+        case 2: loadingCoilCalculation(figures); break;
+        case 3: repeatWhileAgain(inductanceInches, figures); break;
+        case 4: repeatWhileAgain(inductanceMillimetres, figures); break;
         }
     }
 }

@@ -3,6 +3,8 @@
 
 namespace veskaron {
 
+struct Figures;
+
 enum class ClosingAnswer { again, menu };
 
 // "Another calculation?" and "Return to options menu?"; ends the program
@@ -10,13 +12,13 @@ enum class ClosingAnswer { again, menu };
 ClosingAnswer closingQuestions();
 
 // Option 1, and the wire size for option 2: leaves `wireMils` set.
-void gaugeCalculation();
+void gaugeCalculation(Figures& f);
 
 // Option 2 from its explanation to its closing questions.
-void loadingCoilCalculation();
+void loadingCoilCalculation(Figures& f);
 
 // Options 3 and 4, one calculation each.
-void inductanceInches();
-void inductanceMillimetres();
+void inductanceInches(Figures& f);
+void inductanceMillimetres(Figures& f);
 
 } // namespace veskaron

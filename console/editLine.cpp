@@ -1,10 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/editLine.hpp"
 
+#include "console/display.hpp"
+#include "console/keyboard.hpp"
 #include "console/lineEditor.hpp"
 #include "console/screen.hpp"
-#include "platform/display.hpp"
-#include "platform/keyboard.hpp"
+#include "console/session.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/stops.hpp"
 
@@ -85,23 +86,22 @@ void placeAfterLine(Screen& screen, LinePlace& place, std::size_t length) {
     screen.cursorColumn = at.column;
 }
 
-LineEditor editor;
-
 } // namespace
 
 void ringBell(int times) {
     if (times <= 0) return;
-    if (console.toStandardOutput) {
-        console.standardOutput.append(static_cast<std::size_t>(times), '\a');
+    if (session.toStandardOutput) {
+        session.standardOutput.append(static_cast<std::size_t>(times), '\a');
     } else {
-        console.screen.bells += times;
+        session.screen.bells += times;
     }
 }
 
 std::string editLine(const void* site) {
-    Screen& screen = console.screen;
+    Screen& screen = session.screen;
     if (screen.cursorColumn > screen.width) nextRow(screen);
     LinePlace place{screen.cursorRow, screen.cursorColumn};
+    LineEditor& editor = session.editor;
     startLine(editor);
 
     while (true) {

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/output.hpp"
 
+#include "console/display.hpp"
 #include "console/formatNumber.hpp"
 #include "console/screen.hpp"
-#include "platform/display.hpp"
+#include "console/session.hpp"
 
 #include <algorithm>
 
@@ -13,8 +14,8 @@ namespace {
 // The fit rule: an item that would pass the right margin starts a new row,
 // unless it starts in column 1 already.
 void printItem(std::string_view text, bool lineEnd) {
-    int column = console.toStandardOutput ? console.outputColumn : console.screen.cursorColumn;
-    int room = console.screen.width - column + 1;
+    int column = session.toStandardOutput ? session.outputColumn : session.screen.cursorColumn;
+    int room = session.screen.width - column + 1;
     if (static_cast<int>(text.size()) > room && column != 1) endLine();
     writeText(text);
     if (lineEnd) endLine();
@@ -23,7 +24,7 @@ void printItem(std::string_view text, bool lineEnd) {
 } // namespace
 
 void clearScreen() {
-    Screen& screen = console.screen;
+    Screen& screen = session.screen;
     std::fill(screen.cells.begin(), screen.cells.end(), ' ');
     screen.cleared = true;
     screen.scrolls = 0;
@@ -36,23 +37,23 @@ void clearScreen() {
 }
 
 void endLine() {
-    if (console.toStandardOutput) {
-        console.standardOutput += "\r\n";
-        console.outputColumn = 1;
+    if (session.toStandardOutput) {
+        session.standardOutput += "\r\n";
+        session.outputColumn = 1;
         flushFullOutputBlock();
         return;
     }
-    nextRow(console.screen);
+    nextRow(session.screen);
 }
 
 void writeText(std::string_view text) {
-    if (console.toStandardOutput) {
-        console.standardOutput += text;
-        console.outputColumn += static_cast<int>(text.size());
+    if (session.toStandardOutput) {
+        session.standardOutput += text;
+        session.outputColumn += static_cast<int>(text.size());
         flushFullOutputBlock();
         return;
     }
-    Screen& screen = console.screen;
+    Screen& screen = session.screen;
     while (!text.empty()) {
         if (screen.cursorColumn > screen.width) nextRow(screen);
         // As much as fits on the rest of the row goes in as one block.

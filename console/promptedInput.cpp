@@ -6,6 +6,7 @@
 #include "console/scanNumber.hpp"
 #include "console/scanText.hpp"
 #include "console/screen.hpp"
+#include "console/session.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/stops.hpp"
 
@@ -17,13 +18,13 @@ namespace {
 // The typed line goes to a redirected standard output once Enter is
 // pressed; the end of line goes there and to the screen alike.
 void endTypedLine(const std::string& line) {
-    if (console.lineDialogue) {
+    if (session.lineDialogue) {
         // The terminal has echoed the line and its end already.
-        console.outputColumn = 1;
-    } else if (console.toStandardOutput) {
-        console.standardOutput += line;
+        session.outputColumn = 1;
+    } else if (session.toStandardOutput) {
+        session.standardOutput += line;
         endLine();
-        nextRow(console.screen);
+        nextRow(session.screen);
     } else {
         endLine();
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/scanNumber.hpp"
 
-#include "runtime/float80.hpp"
+#include "arithmetic/float80.hpp"
 #include "runtime/messages.hpp"
 
 #include <algorithm>

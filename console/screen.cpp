@@ -6,8 +6,6 @@
 
 namespace veskaron {
 
-Console console;
-
 void resetScreen(Screen& screen, int width, int height) {
     screen = Screen{};
     screen.width = width;

@@ -9,12 +9,17 @@
 
 namespace veskaron {
 
+// The console's size when it tells none.
+inline constexpr int standardScreenWidth = 80;
+inline constexpr int standardScreenHeight = 25;
+
 // The text screen: cells of one attribute, the shared cursor with its pending
 // state, and what has changed since the terminal was last brought up to date.
 struct Screen {
-    int width = 80;
-    int height = 25;
-    std::vector<std::uint8_t> cells = std::vector<std::uint8_t>(80 * 25, ' ');
+    int width = standardScreenWidth;
+    int height = standardScreenHeight;
+    std::vector<std::uint8_t> cells =
+        std::vector<std::uint8_t>(standardScreenWidth * standardScreenHeight, ' ');
     int cursorRow = 1;
     int cursorColumn = 1; // width + 1: pending, the last column was just written
     bool functionKeyLineShown = false;
@@ -28,18 +33,6 @@ struct Screen {
     int lastChangedRow = 0;
     int bells = 0;
 };
-
-// The console: the screen and the redirected standard output.
-struct Console {
-    Screen screen;
-    bool toStandardOutput = false;  // standard output is not the terminal
-    bool fromStandardInput = false; // standard input is not the terminal
-    bool lineDialogue = false;      // the keys come from a terminal that echoes the lines itself
-    int outputColumn = 1;
-    std::string standardOutput; // bytes not yet written to standard output
-};
-
-extern Console console;
 
 // A blank screen of the given size, cursor at home, nothing pending.
 void resetScreen(Screen& screen, int width, int height);

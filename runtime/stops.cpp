@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "runtime/stops.hpp"
 
-#include "platform/process.hpp"
 #include "runtime/messages.hpp"
 
 #include <cstdio>
@@ -11,6 +10,9 @@ namespace veskaron {
 namespace {
 
 constexpr std::string_view moduleName = "VESKARON";
+
+// Where the program's code was loaded in this run.
+std::uintptr_t codeBase = 0;
 
 std::string hexWord(std::uint16_t value) {
     char digits[5];
@@ -24,8 +26,12 @@ bool isStartUpFailure(unsigned number) {
     return (number >> 8) == 0x98;
 }
 
+void setCodeBase(std::uintptr_t base) {
+    codeBase = base;
+}
+
 ErrorLocation errorLocation(const void* site) {
-    auto base = programLoadAddress();
+    auto base = codeBase;
     auto address = reinterpret_cast<std::uintptr_t>(site);
     return {static_cast<std::uint16_t>(base >> 4), static_cast<std::uint16_t>(address - base)};
 }

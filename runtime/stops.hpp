@@ -37,6 +37,9 @@ struct ProgramEndRequest {};
 // A start-up failure (0x98nn): a short report, no closing key wait.
 bool isStartUpFailure(unsigned number);
 
+// Where the program's code was loaded in this run, for the error locations.
+void setCodeBase(std::uintptr_t base);
+
 // The location of the code address `site` in this run.
 ErrorLocation errorLocation(const void* site);
 

@@ -1,25 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "platform/keyDecoder.hpp"
-#include "platform/renderer.hpp"
-
 #include <cstdint>
 #include <string_view>
 
 namespace veskaron {
-
-// The terminal widget of the web page that this run draws on and reads keys
-// from: always a UTF-8 terminal of 80 by 25 cells with cursor addressing.
-struct PageTerminal {
-    bool drawing = false; // the widget follows the screen; off once the stops write
-    bool shapeChanged = false;
-    RenderStyle style;
-    TerminalView view;
-    KeyDecoder decoder;
-};
-
-extern PageTerminal pageTerminal;
 
 // The page's side, in the JavaScript of the site.
 

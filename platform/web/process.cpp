@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/process.hpp"
+#include "console/device.hpp"
 
 #include "platform/web/pageTerminal.hpp"
 

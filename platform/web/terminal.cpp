@@ -1,75 +1,85 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The console on the web page: the terminal widget is the screen and the
-// keyboard; nothing is redirected and there are no signals or terminal modes.
-#include "platform/terminal.hpp"
-
-#include <algorithm>
-
-#include "console/screen.hpp"
-#include "platform/display.hpp"
-#include "platform/keyboard.hpp"
+// keyboard, always a UTF-8 terminal of 80 by 25 cells with cursor addressing;
+// nothing is redirected and there are no signals or terminal modes.
+#include "platform/terminalPort.hpp"
 #include "platform/web/pageTerminal.hpp"
 
+#include <string>
+
 namespace veskaron {
-
-PageTerminal pageTerminal;
-
 namespace {
 
-constexpr int pageWidth = 80;
-constexpr int pageHeight = 25;
 constexpr std::uint8_t pageEraseCharacter = 127; // what the widget's Backspace sends
+
+std::string restoreSequences[2];
+bool shapeChanged = false;
 
 } // namespace
 
-void openConsole() {
-    console = Console{};
-    resetKeyboard();
-    pageTerminal = PageTerminal{};
-    resetScreen(console.screen, pageWidth, pageHeight);
-    pageTerminal.drawing = true;
-    pageTerminal.style = RenderStyle{.utf8 = true, .colour = true, .linuxConsole = false};
-    pageTerminal.decoder.settings =
-        KeyDecoderSettings{.eraseCharacter = pageEraseCharacter, .utf8 = true};
+TerminalStart findTerminal() {
+    TerminalStart start;
+    start.device = DeviceStart{.inputIsConsole = true,
+                               .outputIsConsole = true,
+                               .lineDialogue = false,
+                               .drawing = true,
+                               .width = standardScreenWidth,
+                               .height = standardScreenHeight};
+    start.hasScreen = true;
+    start.style = RenderStyle{.utf8 = true, .colour = true, .linuxConsole = false};
+    start.utf8Keys = true;
+    return start;
 }
 
-void finishScreen() {
-    if (!pageTerminal.drawing) return;
-    Screen& screen = console.screen;
-    screen.cursorVisible = false;
-    // The widget's cursor stands in the last column, not past it.
-    screen.cursorColumn = std::min(screen.cursorColumn, screen.width);
-    presentScreen();
-    pageTerminal.drawing = false;
+std::uint8_t takeTerminalOver(std::string_view restore, std::string_view restoreShape) {
+    restoreSequences[0] = restore;
+    restoreSequences[1] = restoreShape;
+    shapeChanged = false;
+    return pageEraseCharacter;
 }
 
-void closeConsole() {
-    // The last row blanked, the function-key line with it, in the last update.
-    Screen& screen = console.screen;
-    screen.functionKeyLineShown = false;
-    drawFunctionKeyLine(screen);
-    if (pageTerminal.drawing) {
-        finishScreen();
-    } else if (pageTerminal.view.known) {
-        writeTerminal(renderScreen(screen, pageTerminal.view, pageTerminal.style));
-    }
-    flushStandardOutput();
-    if (pageTerminal.view.known)
-        pageWrite(terminalRestoreSequence(pageTerminal.style, pageTerminal.shapeChanged));
-    pageTerminal = PageTerminal{};
-}
-
-bool consumeInterrupt() {
-    return false;
+void giveTerminalBack(bool display) {
+    if (display) pageWrite(restoreSequences[shapeChanged ? 1 : 0]);
 }
 
 void writeTerminal(std::string_view bytes) {
     pageWrite(bytes);
-    if (pageTerminal.view.cursorShape != -1) pageTerminal.shapeChanged = true;
 }
 
-// Standard output is the widget too.
-void writeStandardOutputNow(std::string_view bytes) {
+void noteCursorShapeChanged() {
+    shapeChanged = true;
+}
+
+TerminalRead readTerminal(char* buffer, std::size_t size, std::size_t& count, int timeout) {
+    const int capacity = static_cast<int>(size);
+    int n = pageTakeInput(buffer, capacity);
+    if (n == 0 && timeout != 0 && pageAwaitInput(timeout)) n = pageTakeInput(buffer, capacity);
+    if (n <= 0) return TerminalRead::timedOut;
+    count = static_cast<std::size_t>(n);
+    return TerminalRead::bytes;
+}
+
+// The widget keeps its size.
+bool takeWindowChange() {
+    return false;
+}
+
+void readWindowSize(int&, int&) {}
+
+void discardTerminalInput() {
+    pageDiscardInput();
+}
+
+bool takeTerminalInterrupt() {
+    return false;
+}
+
+// Standard output is the widget too, and the input never ends.
+InputRead readStandardInput(char*, std::size_t, std::size_t&) {
+    return InputRead::ended;
+}
+
+void writeStandardOutput(std::string_view bytes) {
     pageWrite(bytes);
 }
 

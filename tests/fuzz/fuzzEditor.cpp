@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Terminal bytes through the key decoder into the line-editor model.
 #include "console/lineEditor.hpp"
-#include "platform/keyDecoder.hpp"
+#include "terminal/keyDecoder.hpp"
 
 #include <cstdint>
 #include <cstdlib>

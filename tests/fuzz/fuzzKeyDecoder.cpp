@@ -3,7 +3,7 @@
 // keep only a bounded start of a sequence, and decide everything on a timeout.
 // Input: a byte of settings, a byte that chooses the cuts, then the bytes.
 
-#include "platform/keyDecoder.hpp"
+#include "terminal/keyDecoder.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Whole sessions in-process: any bytes as a redirected standard input, the
 // dialogue captured from a redirected standard output.
-#include "runtime/program.hpp"
+#include "app/program.hpp"
 
 #include <cstdint>
 #include <cstdio>

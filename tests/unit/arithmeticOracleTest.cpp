@@ -5,7 +5,7 @@
 // routes bit for bit against each other; power within a few units in the last
 // place. VESKARON_ORACLE_SCALE multiplies the number of cases (default 1).
 
-#include "runtime/arithmetic.hpp"
+#include "runtime/reals.hpp"
 
 #include <algorithm>
 #include <array>
@@ -19,7 +19,7 @@
 #include <random>
 #include <string>
 
-#include "runtime/arithmeticRoute.hpp"
+#include "arithmetic/arithmeticRoute.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/stops.hpp"
 #include "tests/unit/float80Testing.hpp"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "runtime/arithmetic.hpp"
+#include "runtime/reals.hpp"
 
 #include <bit>
 #include <cfloat>
@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 #include <random>
 
-#include "runtime/arithmeticRoute.hpp"
+#include "arithmetic/arithmeticRoute.hpp"
+#include "arithmetic/softwareWords.hpp"
 #include "runtime/messages.hpp"
-#include "runtime/softwareWords.hpp"
 #include "runtime/stops.hpp"
 #include "tests/unit/float80Testing.hpp"
 

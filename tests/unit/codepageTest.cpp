@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/codepage.hpp"
+#include "terminal/codepage.hpp"
 
 #include <gtest/gtest.h>
 

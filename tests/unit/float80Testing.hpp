@@ -9,7 +9,7 @@
 #include <ostream>
 #include <random>
 
-#include "runtime/float80.hpp"
+#include "arithmetic/float80.hpp"
 
 namespace veskaron {
 

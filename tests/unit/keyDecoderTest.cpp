@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/keyDecoder.hpp"
+#include "terminal/keyDecoder.hpp"
 
 #include <gtest/gtest.h>
 

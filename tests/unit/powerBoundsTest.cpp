@@ -10,8 +10,8 @@
 #include <mpfr.h>
 #include <random>
 
-#include "runtime/softwarePowerFast.hpp"
-#include "runtime/softwarePowerPrecise.hpp"
+#include "arithmetic/softwarePowerFast.hpp"
+#include "arithmetic/softwarePowerPrecise.hpp"
 #include "tests/unit/powerReference.hpp"
 
 namespace veskaron {

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
-#include "runtime/float80.hpp"
-#include "runtime/softwarePowerFast.hpp"
-#include "runtime/softwarePowerPrecise.hpp"
-#include "runtime/softwarePowerSteps.hpp"
+#include "arithmetic/float80.hpp"
+#include "arithmetic/softwarePowerFast.hpp"
+#include "arithmetic/softwarePowerPrecise.hpp"
+#include "arithmetic/softwarePowerSteps.hpp"
 #include "tests/unit/powerReference.hpp"
 
 namespace veskaron {

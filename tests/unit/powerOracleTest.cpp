@@ -14,7 +14,7 @@
 #include <random>
 #include <string>
 
-#include "runtime/float80.hpp"
+#include "arithmetic/float80.hpp"
 #include "tests/unit/float80Testing.hpp"
 #include "tests/unit/powerReference.hpp"
 

@@ -9,7 +9,7 @@
 #include <mpfr.h>
 #include <string>
 
-#include "runtime/float80.hpp"
+#include "arithmetic/float80.hpp"
 
 namespace veskaron::powerReference {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <gtest/gtest.h>
 
-#include "runtime/float80.hpp"
+#include "arithmetic/float80.hpp"
 #include "tests/unit/powerReference.hpp"
 
 namespace veskaron {

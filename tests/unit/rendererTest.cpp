@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "platform/renderer.hpp"
+#include "terminal/renderer.hpp"
 #include "console/output.hpp"
 #include "console/screen.hpp"
+#include "console/session.hpp"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,12 @@ namespace {
 class Renderer : public ::testing::Test {
 protected:
     void SetUp() override {
-        console = Console{};
-        resetScreen(console.screen, 80, 25);
+        session = Session{};
+        resetScreen(session.screen, 80, 25);
         clearScreen();
-        first = renderScreen(console.screen, view, style);
+        first = renderScreen(session.screen, view, style);
     }
-    std::string render() { return renderScreen(console.screen, view, style); }
+    std::string render() { return renderScreen(session.screen, view, style); }
     RenderStyle style{};
     TerminalView view;
     std::string first;
@@ -27,7 +28,7 @@ protected:
 
 TEST_F(Renderer, FirstUpdateSetsTheAttributeHidesTheCursorAndClears) {
     EXPECT_EQ(first, "\x1b[0;37;40m\x1b[?25l\x1b[H\x1b[2J");
-    EXPECT_EQ(view.cells, console.screen.cells);
+    EXPECT_EQ(view.cells, session.screen.cells);
 }
 
 TEST_F(Renderer, NoChangeWritesNothing) {
@@ -38,29 +39,29 @@ TEST_F(Renderer, TextIsDrawnWhereTheCursorStandsWithoutMoving) {
     writeText("Select Option 1 through 4   ");
     EXPECT_EQ(render(), "Select Option 1 through 4   ");
     // A key typed at the end of the line: the character alone.
-    putCell(console.screen, 1, 29, '2');
-    console.screen.cursorColumn = 30;
+    putCell(session.screen, 1, 29, '2');
+    session.screen.cursorColumn = 30;
     EXPECT_EQ(render(), "2");
     // Backspace: a step left and a blank, then the step back.
-    putCell(console.screen, 1, 29, ' ');
-    console.screen.cursorColumn = 29;
+    putCell(session.screen, 1, 29, ' ');
+    session.screen.cursorColumn = 29;
     EXPECT_EQ(render(), "\b \b");
 }
 
 TEST_F(Renderer, CodePage437GlyphsOnUtf8AndPlainBytesOtherwise) {
-    putCell(console.screen, 1, 1, 1);
-    putCell(console.screen, 1, 2, 0x82);
-    console.screen.cursorColumn = 3;
+    putCell(session.screen, 1, 1, 1);
+    putCell(session.screen, 1, 2, 0x82);
+    session.screen.cursorColumn = 3;
     EXPECT_EQ(render(), "\u263A\u00E9");
     style.utf8 = false;
-    putCell(console.screen, 1, 1, 0x1B); // never raw: it would act on the terminal
-    putCell(console.screen, 1, 2, 0xE9);
-    console.screen.cursorColumn = 3;
+    putCell(session.screen, 1, 1, 0x1B); // never raw: it would act on the terminal
+    putCell(session.screen, 1, 2, 0xE9);
+    session.screen.cursorColumn = 3;
     EXPECT_EQ(render(), "\r?\xE9");
 }
 
 TEST_F(Renderer, ScrollUsesTheTextAreaRegionAndKeepsTheMirror) {
-    Screen& screen = console.screen;
+    Screen& screen = session.screen;
     screen.functionKeyLineShown = true;
     drawFunctionKeyLine(screen);
     render();
@@ -76,32 +77,32 @@ TEST_F(Renderer, ScrollUsesTheTextAreaRegionAndKeepsTheMirror) {
 }
 
 TEST_F(Renderer, CursorShapeAndVisibilityFollowTheEditor) {
-    console.screen.cursorVisible = true;
+    session.screen.cursorVisible = true;
     EXPECT_EQ(render(), "\x1b[4 q\x1b[?25h");
-    console.screen.insertCursor = true;
+    session.screen.insertCursor = true;
     EXPECT_EQ(render(), "\x1b[2 q");
-    console.screen.cursorVisible = false;
+    session.screen.cursorVisible = false;
     EXPECT_EQ(render(), "\x1b[?25l");
     style.linuxConsole = true;
-    console.screen.cursorVisible = true;
-    console.screen.insertCursor = false;
+    session.screen.cursorVisible = true;
+    session.screen.insertCursor = false;
     EXPECT_EQ(render(), "\x1b[?2c\x1b[?25h");
 }
 
 TEST_F(Renderer, BellsAndNoColour) {
-    console.screen.bells = 2;
+    session.screen.bells = 2;
     EXPECT_EQ(render(), "\a\a");
     TerminalView fresh;
     RenderStyle plain{};
     plain.colour = false;
     clearScreen();
-    EXPECT_EQ(renderScreen(console.screen, fresh, plain).substr(0, 4), "\x1b[0m");
+    EXPECT_EQ(renderScreen(session.screen, fresh, plain).substr(0, 4), "\x1b[0m");
 }
 
 // A window smaller than the screen: the screen is cut at its right edge and
 // from the row that keeps the cursor's row in it.
 TEST_F(Renderer, CutWindowShowsTheCursorsRowAndNeverWraps) {
-    Screen& screen = console.screen;
+    Screen& screen = session.screen;
     for (int row = 1; row <= 12; ++row)
         putCells(screen, row, 1, "row " + std::to_string(row) + std::string(70, 'x'));
     screen.functionKeyLineShown = true;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/screen.hpp"
 #include "console/output.hpp"
+#include "console/session.hpp"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,10 @@ namespace {
 class ScreenModel : public ::testing::Test {
 protected:
     void SetUp() override {
-        console = Console{};
-        resetScreen(console.screen, 80, 25);
+        session = Session{};
+        resetScreen(session.screen, 80, 25);
     }
-    Screen& screen = console.screen;
+    Screen& screen = session.screen;
     std::string row(int r) const { return rowText(screen, r); }
     static std::string padded(std::string text) {
         text.resize(80, ' ');
@@ -132,17 +133,17 @@ TEST_F(ScreenModel, ClearScreenBlanksEverythingAndHomesTheCursor) {
 }
 
 TEST_F(ScreenModel, RedirectedOutputCountsColumnsAndNeverWraps) {
-    console.toStandardOutput = true;
+    session.toStandardOutput = true;
     printText("Enter", false);
     printText(std::string(90, 'z'), false); // no room: a line end first
     printText("tail", true);                // past the width: another line end
     clearScreen();                          // writes nothing
     printText("", true);
-    EXPECT_EQ(console.standardOutput, "Enter\r\n" + std::string(90, 'z') + "\r\ntail\r\n\r\n");
-    EXPECT_EQ(console.outputColumn, 1);
+    EXPECT_EQ(session.standardOutput, "Enter\r\n" + std::string(90, 'z') + "\r\ntail\r\n\r\n");
+    EXPECT_EQ(session.outputColumn, 1);
     writeText("abc");
     clearScreen();
-    EXPECT_EQ(console.outputColumn, 4);
+    EXPECT_EQ(session.outputColumn, 4);
     // The screen itself is left alone.
     EXPECT_EQ(row(1), padded(""));
 }

@@ -1,0 +1,88 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "console/display.hpp"
+
+#include "console/device.hpp"
+#include "console/session.hpp"
+
+#include <algorithm>
+
+namespace veskaron {
+
+Session session;
+
+namespace {
+
+constexpr std::size_t outputBlockSize = 64 * 1024;
+
+// The screen keeps the size of the window at start; the text area needs a
+// row and the function-key line one field.
+constexpr int narrowestScreen = 8;
+constexpr int lowestScreen = 2;
+
+} // namespace
+
+void openConsole() {
+    session = Session{};
+    DeviceStart device = openDevice();
+    session.fromStandardInput = !device.inputIsConsole;
+    session.toStandardOutput = !device.outputIsConsole;
+    session.lineDialogue = device.lineDialogue;
+    session.drawing = device.drawing;
+    int width = device.width > 0 ? device.width : standardScreenWidth;
+    int height = device.height > 0 ? device.height : standardScreenHeight;
+    resetScreen(session.screen, std::max(width, narrowestScreen), std::max(height, lowestScreen));
+}
+
+void finishScreen() {
+    if (!session.drawing) return;
+    Screen& screen = session.screen;
+    screen.cursorVisible = false;
+    // The console's cursor stands in the last column, not past it.
+    screen.cursorColumn = std::min(screen.cursorColumn, screen.width);
+    presentScreen();
+    session.drawing = false;
+}
+
+void closeConsole() {
+    // The last row blanked, the function-key line with it, in the last update.
+    Screen& screen = session.screen;
+    screen.functionKeyLineShown = false;
+    drawFunctionKeyLine(screen);
+    if (session.drawing) {
+        finishScreen();
+    } else if (consoleShowsScreen()) {
+        showScreen(screen);
+    }
+    flushStandardOutput();
+    closeDevice();
+}
+
+void presentScreen() {
+    if (session.drawing) {
+        showScreen(session.screen);
+    } else {
+        markDrawn(session.screen);
+    }
+    flushFullOutputBlock();
+}
+
+void flushFullOutputBlock() {
+    if (session.standardOutput.size() >= outputBlockSize) flushStandardOutput();
+}
+
+void flushStandardOutput() {
+    if (session.standardOutput.empty()) return;
+    writeStandardOutput(session.standardOutput);
+    session.standardOutput.clear();
+}
+
+void writeStraight(std::string_view bytes) {
+    if (session.toStandardOutput) {
+        session.standardOutput += bytes;
+    } else {
+        finishScreen();
+        writeStraightToConsole(session.screen, bytes);
+    }
+}
+
+} // namespace veskaron
