@@ -20,13 +20,13 @@ struct TerminalState {
     KeyDecoder decoder;
 };
 
-TerminalState terminal;
+TerminalState device;
 
 void writeView(std::string_view bytes) {
-    if (!terminal.hasScreen || bytes.empty()) return;
+    if (!device.hasScreen || bytes.empty()) return;
     writeTerminal(bytes);
-    if (terminal.view.cursorShape != -1 && !terminal.shapeNoted) {
-        terminal.shapeNoted = true;
+    if (device.view.cursorShape != -1 && !device.shapeNoted) {
+        device.shapeNoted = true;
         noteCursorShapeChanged();
     }
 }
@@ -35,22 +35,22 @@ void writeView(std::string_view bytes) {
 bool forgetViewIfWindowChanged() {
     if (!takeWindowChange()) return false;
     TerminalView fresh;
-    fresh.windowWidth = terminal.view.windowWidth;
-    fresh.windowHeight = terminal.view.windowHeight;
+    fresh.windowWidth = device.view.windowWidth;
+    fresh.windowHeight = device.view.windowHeight;
     readWindowSize(fresh.windowWidth, fresh.windowHeight);
-    terminal.view = fresh;
+    device.view = fresh;
     return true;
 }
 
 void redrawAfterWindowChange(Screen& screen) {
-    if (!terminal.hasScreen || !terminal.view.known) return;
-    if (forgetViewIfWindowChanged()) writeView(renderScreen(screen, terminal.view, terminal.style));
+    if (!device.hasScreen || !device.view.known) return;
+    if (forgetViewIfWindowChanged()) writeView(renderScreen(screen, device.view, device.style));
 }
 
 // Reads what the terminal has, waiting up to `timeout` ms (-1: for ever);
 // false when nothing came in time or the terminal is gone.
 bool readKeys(Screen& screen, int timeout) {
-    while (!terminal.gone) {
+    while (!device.gone) {
         // A change of the window that comes after the redraw cuts the wait short.
         redrawAfterWindowChange(screen);
         char bytes[256];
@@ -58,9 +58,9 @@ bool readKeys(Screen& screen, int timeout) {
         switch (readTerminal(bytes, sizeof bytes, count, timeout)) {
         case TerminalRead::windowChanged: continue;
         case TerminalRead::timedOut: return false;
-        case TerminalRead::gone: terminal.gone = true; return false;
+        case TerminalRead::gone: device.gone = true; return false;
         case TerminalRead::bytes:
-            decodeBytes(terminal.decoder, std::string_view(bytes, count));
+            decodeBytes(device.decoder, std::string_view(bytes, count));
             return true;
         }
     }
@@ -70,10 +70,10 @@ bool readKeys(Screen& screen, int timeout) {
 // Waits until the decoder holds a key; false when the terminal is gone.
 bool awaitKey(Screen& screen) {
     constexpr int noTimeout = -1;
-    while (terminal.decoder.keys.empty()) {
-        if (terminal.gone) return false;
-        if (hasPartialSequence(terminal.decoder)) {
-            if (!readKeys(screen, sequenceTimeoutMilliseconds)) decodeTimeout(terminal.decoder);
+    while (device.decoder.keys.empty()) {
+        if (device.gone) return false;
+        if (hasPartialSequence(device.decoder)) {
+            if (!readKeys(screen, sequenceTimeoutMilliseconds)) decodeTimeout(device.decoder);
         } else {
             readKeys(screen, noTimeout);
         }
@@ -84,45 +84,45 @@ bool awaitKey(Screen& screen) {
 } // namespace
 
 DeviceStart openDevice() {
-    terminal = TerminalState{};
+    device = TerminalState{};
     TerminalStart start = findTerminal();
-    terminal.hasScreen = start.hasScreen;
-    terminal.style = start.style;
-    terminal.view.windowWidth = start.device.width;
-    terminal.view.windowHeight = start.device.height;
-    std::string restore = terminalRestoreSequence(terminal.style, false);
-    std::string restoreShape = terminalRestoreSequence(terminal.style, true);
+    device.hasScreen = start.hasScreen;
+    device.style = start.style;
+    device.view.windowWidth = start.device.width;
+    device.view.windowHeight = start.device.height;
+    std::string restore = terminalRestoreSequence(device.style, false);
+    std::string restoreShape = terminalRestoreSequence(device.style, true);
     std::uint8_t erase = takeTerminalOver(restore, restoreShape);
     if (start.device.inputIsConsole)
-        terminal.decoder.settings =
+        device.decoder.settings =
             KeyDecoderSettings{.eraseCharacter = erase, .utf8 = start.utf8Keys};
     return start.device;
 }
 
 void closeDevice() {
     giveTerminalBack(consoleShowsScreen());
-    terminal = TerminalState{};
+    device = TerminalState{};
 }
 
 bool consoleShowsScreen() {
-    return terminal.hasScreen && terminal.view.known;
+    return device.hasScreen && device.view.known;
 }
 
 void showScreen(Screen& screen) {
     forgetViewIfWindowChanged();
-    writeView(renderScreen(screen, terminal.view, terminal.style));
+    writeView(renderScreen(screen, device.view, device.style));
 }
 
 void writeStraightToConsole(Screen& screen, std::string_view bytes) {
     bool windowChanged = forgetViewIfWindowChanged();
     followStraightBytes(screen, bytes);
-    if (windowChanged || !terminal.view.known || !windowFitsExactly(screen, terminal.view)) {
+    if (windowChanged || !device.view.known || !windowFitsExactly(screen, device.view)) {
         // Drawn from the screen, which the window does not show as it is.
-        writeView(renderScreen(screen, terminal.view, terminal.style));
+        writeView(renderScreen(screen, device.view, device.style));
         return;
     }
     writeView(bytes);
-    viewFollowsStraightBytes(screen, terminal.view);
+    viewFollowsStraightBytes(screen, device.view);
 }
 
 bool takeConsoleBreak() {
@@ -131,20 +131,20 @@ bool takeConsoleBreak() {
 
 std::optional<Key> waitForConsoleKey(Screen& screen) {
     if (!awaitKey(screen)) return std::nullopt;
-    Key key = terminal.decoder.keys.front();
-    terminal.decoder.keys.pop_front();
+    Key key = device.decoder.keys.front();
+    device.decoder.keys.pop_front();
     return key;
 }
 
 bool consoleKeyWaiting(Screen& screen) {
-    if (terminal.decoder.keys.empty()) readKeys(screen, 0);
-    return !terminal.decoder.keys.empty();
+    if (device.decoder.keys.empty()) readKeys(screen, 0);
+    return !device.decoder.keys.empty();
 }
 
 void discardConsoleKeys() {
-    terminal.decoder.keys.clear();
-    terminal.decoder.pending.clear();
-    terminal.decoder.discarding = false;
+    device.decoder.keys.clear();
+    device.decoder.pending.clear();
+    device.decoder.discarding = false;
     discardTerminalInput();
 }
 
