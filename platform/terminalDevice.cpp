@@ -81,6 +81,23 @@ bool awaitKey(Screen& screen) {
     return true;
 }
 
+// The straight bytes as written: a line feed on the last row scrolls a row in,
+// which the terminal paints in the current colours, so the terminal's own
+// come back first and the shell's lines after the end come in them.
+std::string straightBytes(Screen& screen, std::string_view bytes) {
+    std::string out;
+    for (char byte : bytes) {
+        if (byte == '\n' && screen.cursorRow == screen.height && device.view.attributeSet &&
+            drawsColour(device.style)) {
+            out += "\x1b[0m";
+            device.view.attributeSet = false;
+        }
+        out += byte;
+        followStraightBytes(screen, std::string_view(&byte, 1));
+    }
+    return out;
+}
+
 } // namespace
 
 DeviceStart openDevice() {
@@ -93,9 +110,13 @@ DeviceStart openDevice() {
     std::string restore = terminalRestoreSequence(device.style, false);
     std::string restoreShape = terminalRestoreSequence(device.style, true);
     std::uint8_t erase = takeTerminalOver(restore, restoreShape);
-    if (start.device.inputIsConsole)
-        device.decoder.settings =
-            KeyDecoderSettings{.eraseCharacter = erase, .utf8 = start.utf8Keys};
+    if (start.device.inputIsConsole) {
+        device.decoder.settings = KeyDecoderSettings{.eraseCharacter = erase,
+                                                     .utf8 = start.utf8Keys,
+                                                     .keys = device.style.capabilities.keys};
+        // The keys as the terminal's description lists them.
+        writeView(device.style.capabilities.keypadTransmit);
+    }
     return start.device;
 }
 
@@ -115,14 +136,14 @@ void showScreen(Screen& screen) {
 
 void writeStraightToConsole(Screen& screen, std::string_view bytes) {
     bool windowChanged = forgetViewIfWindowChanged();
-    followStraightBytes(screen, bytes);
-    if (windowChanged || !device.view.known || !windowFitsExactly(screen, device.view)) {
-        // Drawn from the screen, which the window does not show as it is.
-        writeView(renderScreen(screen, device.view, device.style));
+    if (!windowChanged && device.view.known && windowFitsExactly(screen, device.view)) {
+        writeView(straightBytes(screen, bytes));
+        viewFollowsStraightBytes(screen, device.view);
         return;
     }
-    writeView(bytes);
-    viewFollowsStraightBytes(screen, device.view);
+    // Drawn from the screen, which the window does not show as it is.
+    followStraightBytes(screen, bytes);
+    writeView(renderScreen(screen, device.view, device.style));
 }
 
 bool takeConsoleBreak() {

@@ -290,9 +290,21 @@ private:
         return produce(trailing + 1, Key::character(*code));
     }
 
+    // The longest of the terminal's own sequences that `s` starts with.
+    std::optional<Step> listedKey(std::string_view s) const {
+        std::optional<Step> found;
+        for (const KeySequence& listed : settings_.keys) {
+            if (!s.starts_with(listed.bytes)) continue;
+            if (!found || found->length < listed.bytes.size())
+                found = produce(listed.bytes.size(), listed.key);
+        }
+        return found;
+    }
+
     // `s` starts with ESC.
     Step escapeSequence(std::string_view s) const {
         if (s.size() == 1) return atEnd_ ? produce(1, escKey) : needMore();
+        if (std::optional<Step> listed = listedKey(s)) return *listed;
         const std::uint8_t c = byteAt(s, 1);
         if (c == '[') return csi(s);
         if (c == 'O') return ss3(s);

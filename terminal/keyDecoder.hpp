@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/key.hpp"
+#include "terminal/capabilities.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@ inline constexpr int sequenceTimeoutMilliseconds = 30;
 struct KeyDecoderSettings {
     std::uint8_t eraseCharacter = 127; // the terminal's erase character; 0: none
     bool utf8 = false;                 // bytes 0x80 and up are UTF-8
+    std::vector<KeySequence> keys;     // the terminal's own sequences, taken first
 };
 
 // Turns the bytes of a terminal into keys, whatever the reads cut them into.

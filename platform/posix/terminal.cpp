@@ -3,6 +3,7 @@
 
 #include "platform/posix/signals.hpp"
 #include "platform/posix/streams.hpp"
+#include "platform/posix/terminfo.hpp"
 #include "platform/terminalPort.hpp"
 
 #include <algorithm>
@@ -173,6 +174,7 @@ TerminalStart findTerminal() {
     start.style.utf8 = localeIsUtf8();
     start.style.colour = noColour == nullptr || noColour[0] == '\0';
     start.style.linuxConsole = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+    start.style.capabilities = readCapabilities(term);
     start.utf8Keys = start.style.utf8;
     return start;
 }

@@ -27,6 +27,9 @@ TerminalStart findTerminal() {
                                .height = standardScreenHeight};
     start.hasScreen = true;
     start.style = RenderStyle{.utf8 = true, .colour = true, .linuxConsole = false};
+    // The widget's keys are the same in either keypad mode.
+    start.style.capabilities.keypadTransmit.clear();
+    start.style.capabilities.keypadLocal.clear();
     start.utf8Keys = true;
     return start;
 }

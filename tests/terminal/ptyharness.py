@@ -36,7 +36,8 @@ class PtyRun:
             os.write(self.master, typedAhead)
         self.output = b""
         environment = {k: v for k, v in os.environ.items() if k not in ("NO87", "TMUX")}
-        environment.update(TERM="xterm", LANG="C.UTF-8", LC_ALL="C.UTF-8", **(env or {}))
+        environment.update(TERM="xterm", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        environment.update(env or {})
         closed = [fd for fd, stream in ((0, stdin), (1, stdout)) if stream == "closed"]
         slave = self.slave
 
