@@ -99,10 +99,12 @@ export async function startBrowser() {
   };
 }
 
-// A page with the program waiting at the choice prompt. Page errors and
-// requests to anywhere but the site fail the test that reads `problems`.
-export async function openProgram(session) {
+// A page with the program waiting at the choice prompt; `prepare` acts on
+// the page before it loads. Page errors and requests to anywhere but the
+// site fail the test that reads `problems`.
+export async function openProgram(session, prepare) {
   const page = await session.browser.newPage();
+  await prepare?.(page);
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('request', (request) => {
