@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminal/keyDecoder.hpp"
 
-#include "console/lineEditor.hpp"
+#include "console/lineModel.hpp"
 
 #include "terminal/codepage.hpp"
 
