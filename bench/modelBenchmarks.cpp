@@ -89,7 +89,7 @@ LineModel lineAtStart() {
 // Backspace, which puts the line back.
 void editorInsertAtStart(benchmark::State& state) {
     LineModel model = lineAtStart();
-    const Key backspace = Key::character(8);
+    const Key backspace = Key::character(ControlCode::backspace);
     for (auto _ : state) {
         addToBatch(model, 'x');
         EditOutcome put = putBatch(model);

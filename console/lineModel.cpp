@@ -31,29 +31,31 @@ enum class Command {
 
 constexpr std::size_t tabWidth = 8;
 
+// What a control code does; every other code is a character of the line.
 Command commandForCode(std::uint8_t code) {
-    switch (code) {
-    case 2: return Command::wordLeft;
-    case 3: return Command::breakStop;
-    case 5: return Command::eraseToEnd;
-    case 6: return Command::wordRight;
-    case 8: return Command::backspace;
-    case 9: return Command::tab;
-    case 10: return Command::lineFeed;
-    case 11: return Command::home;
-    case 13: return Command::enter;
-    case 14: return Command::end;
-    case 18: return Command::switchInsert;
-    case 20: return Command::switchFunctionKeyLine;
-    case 21: return Command::eraseLine;
-    case 27: return Command::eraseLine;
-    case 28: return Command::right;
-    case 29: return Command::left;
-    case 0:
-    case 7:
-    case 12:
-    case 30:
-    case 31: return Command::bell;
+    using enum ControlCode;
+    switch (static_cast<ControlCode>(code)) {
+    case ctrlB: return Command::wordLeft;
+    case ctrlC: return Command::breakStop;
+    case ctrlE: return Command::eraseToEnd;
+    case ctrlF: return Command::wordRight;
+    case backspace: return Command::backspace;
+    case tab: return Command::tab;
+    case lineFeed: return Command::lineFeed;
+    case ctrlK: return Command::home;
+    case enter: return Command::enter;
+    case ctrlN: return Command::end;
+    case ctrlR: return Command::switchInsert;
+    case ctrlT: return Command::switchFunctionKeyLine;
+    case ctrlU: return Command::eraseLine;
+    case escape: return Command::eraseLine;
+    case ctrlBackslash: return Command::right;
+    case ctrlRightBracket: return Command::left;
+    case ctrlAt:
+    case ctrlG:
+    case ctrlL:
+    case ctrlCaret:
+    case ctrlUnderscore: return Command::bell;
     default: return Command::character;
     }
 }
@@ -234,13 +236,6 @@ void startLine(LineModel& model) {
     model.cursor = 0;
     model.insertMode = false;
     model.typeAheadBatch.clear();
-}
-
-bool isLineCharacter(const Key& key) {
-    if (key.isSpecial) return false;
-    const std::uint8_t code = key.code;
-    return code >= 32 || code == 1 || code == 4 || (code >= 15 && code <= 17) || code == 19 ||
-           (code >= 22 && code <= 26);
 }
 
 EditOutcome addToBatch(LineModel& model, std::uint8_t code) {

@@ -35,9 +35,6 @@ struct EditOutcome {
 // Empties the line for a new prompt.
 void startLine(LineModel& model);
 
-// True for the keys that are characters of the line and wait in the batch.
-bool isLineCharacter(const Key& key);
-
 // Adds a character key to the batch, putting a full batch into the line first.
 EditOutcome addToBatch(LineModel& model, std::uint8_t code);
 

@@ -188,7 +188,6 @@ std::uint8_t takeTerminalOver(std::string_view restore, std::string_view restore
             (terminal.savedMode.c_iflag & ICRNL) != 0 && (terminal.savedMode.c_iflag & IGNCR) == 0;
         enterRawMode();
     }
-    constexpr std::uint8_t deleteCharacter = 127;
     return terminal.modeChanged ? terminal.savedMode.c_cc[VERASE] : deleteCharacter;
 }
 

@@ -10,7 +10,7 @@
 namespace veskaron {
 namespace {
 
-constexpr std::uint8_t pageEraseCharacter = 127; // what the widget's Backspace sends
+constexpr std::uint8_t pageEraseCharacter = deleteCharacter; // what the widget's Backspace sends
 
 std::string restoreSequences[2];
 bool shapeChanged = false;

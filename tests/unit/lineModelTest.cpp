@@ -39,10 +39,10 @@ Key withCtrl(SpecialKey special) {
     return Key::named(special, false, true);
 }
 
-const Key enter = Key::character(13);
-const Key backspace = Key::character(8);
-const Key tab = Key::character(9);
-const Key escape = Key::character(27);
+const Key enter = Key::character(ControlCode::enter);
+const Key backspace = Key::character(ControlCode::backspace);
+const Key tab = Key::character(ControlCode::tab);
+const Key escape = Key::character(ControlCode::escape);
 const Key left = named(SpecialKey::left);
 const Key right = named(SpecialKey::right);
 const Key home = named(SpecialKey::home);
