@@ -164,7 +164,7 @@ const std::vector<Item>& reportItems() {
 
 void freshConsole() {
     session = Session{};
-    resetScreen(session.screen, 80, 25);
+    resetScreen(session.screen, standardScreenWidth, standardScreenHeight);
 }
 
 void screenPrintItem(benchmark::State& state) {

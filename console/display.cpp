@@ -16,7 +16,7 @@ constexpr std::size_t outputBlockSize = 64 * 1024;
 
 // The screen keeps the size of the window at start; the text area needs a
 // row and the function-key line one field.
-constexpr int narrowestScreen = 8;
+constexpr int narrowestScreen = functionKeyFieldWidth;
 constexpr int lowestScreen = 2;
 
 } // namespace

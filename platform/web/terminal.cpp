@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The console on the web page: the terminal widget is the screen and the
-// keyboard, always a UTF-8 terminal of 80 by 25 cells with cursor addressing;
-// nothing is redirected and there are no signals or terminal modes.
+// keyboard, always a UTF-8 terminal of the standard screen's size (80 by 25)
+// with cursor addressing; nothing is redirected and there are no signals or
+// terminal modes.
 #include "platform/terminalPort.hpp"
 #include "platform/web/pageTerminal.hpp"
 
