@@ -8,10 +8,6 @@ namespace veskaron {
 // The console tests, the screen at the window's size, the device taken over.
 void openConsole();
 
-// The last screen update, with the cursor hidden; afterwards only the stops
-// write, straight, where the cursor stands.
-void finishScreen();
-
 // The last row blanked (the rest of the screen keeps its contents), what
 // waits for standard output written, and the device put back.
 void closeConsole();

@@ -21,6 +21,16 @@ struct LinePlace {
     int column = 1;
 };
 
+// Sounds the bell: on the console, or in a redirected standard output.
+void ringBell(int times) {
+    if (times <= 0) return;
+    if (session.toStandardOutput) {
+        session.standardOutput.append(static_cast<std::size_t>(times), '\a');
+    } else {
+        session.screen.bells += times;
+    }
+}
+
 struct CellPosition {
     int row;
     int column;
@@ -87,15 +97,6 @@ void placeAfterLine(Screen& screen, LinePlace& place, std::size_t length) {
 }
 
 } // namespace
-
-void ringBell(int times) {
-    if (times <= 0) return;
-    if (session.toStandardOutput) {
-        session.standardOutput.append(static_cast<std::size_t>(times), '\a');
-    } else {
-        session.screen.bells += times;
-    }
-}
 
 std::string editLine(const void* site) {
     Screen& screen = session.screen;

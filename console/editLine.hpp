@@ -12,7 +12,4 @@ namespace veskaron {
 // file" at `site`.
 std::string editLine(const void* site);
 
-// Sounds the bell: on the terminal, or in a redirected standard output.
-void ringBell(int times);
-
 } // namespace veskaron
