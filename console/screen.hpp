@@ -17,7 +17,7 @@ inline constexpr int standardScreenHeight = 25;
 inline constexpr int functionKeyFieldWidth = 8;
 
 // The text screen: cells of one attribute, the shared cursor with its pending
-// state, and what has changed since the terminal was last brought up to date.
+// state, and what has changed since the console was last brought up to date.
 struct Screen {
     int width = standardScreenWidth;
     int height = standardScreenHeight;

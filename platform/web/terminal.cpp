@@ -75,7 +75,8 @@ bool takeTerminalInterrupt() {
     return false;
 }
 
-// Standard output is the widget too, and the input never ends.
+// The keys come from the widget: standard input is never read. Standard
+// output is the widget too.
 InputRead readStandardInput(char*, std::size_t, std::size_t&) {
     return InputRead::ended;
 }
