@@ -8,6 +8,13 @@
 namespace veskaron {
 namespace {
 
+// A cursor sequence takes four bytes or more (ESC [ n G), a plain character
+// one: a step right over up to three cells writes them again as they stand,
+// and a gap of up to four unchanged cells in a run of changes is written
+// again rather than jumped over.
+constexpr int longestRewrittenStep = 3;
+constexpr int longestRewrittenGap = 4;
+
 void appendNumber(std::string& out, int n) {
     out += std::to_string(n);
 }
@@ -15,12 +22,12 @@ void appendNumber(std::string& out, int n) {
 void appendGlyph(std::string& out, std::uint8_t code, const RenderStyle& style);
 
 // Moves the terminal's cursor by the shortest means: a few cells to the right
-// are written again as they stand, which is shorter than a sequence.
+// are written again as they stand.
 void moveCursor(std::string& out, TerminalView& view, int row, int column,
                 const RenderStyle& style) {
     if (view.row == row && view.column == column) return;
     if (view.row == row && view.column > 0) {
-        if (column > view.column && column - view.column <= 3) {
+        if (column > view.column && column - view.column <= longestRewrittenStep) {
             for (int c = view.column; c < column; ++c)
                 appendGlyph(out,
                             view.cells[static_cast<std::size_t>((row - 1) * view.width + c - 1)],
@@ -73,15 +80,14 @@ void drawRow(std::string& out, Screen& screen, TerminalView& view, int row, int 
             ++column;
             continue;
         }
-        // A run of changed cells; short unchanged gaps are rewritten rather
-        // than jumped over, which costs fewer bytes.
+        // A run of changed cells, short unchanged gaps within it.
         int end = column;
         int last = column;
         while (end <= width) {
             std::size_t e = base + static_cast<std::size_t>(end - 1);
             if (screen.cells[e] != view.cells[e]) {
                 last = end;
-            } else if (end - last > 4) {
+            } else if (end - last > longestRewrittenGap) {
                 break;
             }
             ++end;
