@@ -13,7 +13,8 @@
 namespace veskaron {
 namespace {
 
-// After an error report or a break, on the terminal only.
+// After an error report or a break, on the console only: neither stream
+// redirected.
 void closingKeyWait() {
     if (session.fromStandardInput || session.toStandardOutput) return;
     writeStraight("\r\n");

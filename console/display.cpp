@@ -16,8 +16,20 @@ constexpr std::size_t outputBlockSize = 64 * 1024;
 
 // The screen keeps the size of the window at start; the text area needs a
 // row and the function-key line one field.
-constexpr int narrowestScreen = 8;
+constexpr int narrowestScreen = functionKeyFieldWidth;
 constexpr int lowestScreen = 2;
+
+// The last screen update, with the cursor hidden; afterwards only the stops
+// write, straight, where the cursor stands.
+void finishScreen() {
+    if (!session.drawing) return;
+    Screen& screen = session.screen;
+    screen.cursorVisible = false;
+    // The console's cursor stands in the last column, not past it.
+    screen.cursorColumn = std::min(screen.cursorColumn, screen.width);
+    presentScreen();
+    session.drawing = false;
+}
 
 } // namespace
 
@@ -31,16 +43,6 @@ void openConsole() {
     int width = device.width > 0 ? device.width : standardScreenWidth;
     int height = device.height > 0 ? device.height : standardScreenHeight;
     resetScreen(session.screen, std::max(width, narrowestScreen), std::max(height, lowestScreen));
-}
-
-void finishScreen() {
-    if (!session.drawing) return;
-    Screen& screen = session.screen;
-    screen.cursorVisible = false;
-    // The console's cursor stands in the last column, not past it.
-    screen.cursorColumn = std::min(screen.cursorColumn, screen.width);
-    presentScreen();
-    session.drawing = false;
 }
 
 void closeConsole() {

@@ -62,9 +62,10 @@ void markDrawn(Screen& screen) {
 void drawFunctionKeyLine(Screen& screen) {
     std::string row(static_cast<std::size_t>(screen.width), ' ');
     if (screen.functionKeyLineShown) {
-        for (int key = 1; key <= screen.width / 8; ++key) {
+        for (int key = 1; key <= screen.width / functionKeyFieldWidth; ++key) {
             std::string number = std::to_string(key);
-            row.replace(static_cast<std::size_t>((key - 1) * 8), number.size(), number);
+            row.replace(static_cast<std::size_t>((key - 1) * functionKeyFieldWidth), number.size(),
+                        number);
         }
     }
     putCells(screen, screen.height, 1, row);

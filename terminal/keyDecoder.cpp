@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminal/keyDecoder.hpp"
 
-#include "console/lineEditor.hpp"
-
 #include "terminal/codepage.hpp"
 
 #include <array>
@@ -11,7 +9,7 @@
 namespace veskaron {
 namespace {
 
-constexpr std::uint8_t escape = 0x1B;
+constexpr std::uint8_t escape = codeOf(ControlCode::escape);
 constexpr Key escKey = Key::character(escape);
 constexpr Key unknownKey = Key::named(SpecialKey::unknown);
 
@@ -219,7 +217,7 @@ Step interpretSs3(std::string_view parameterText, std::uint8_t final, std::size_
     if (final >= 'j' && final <= 'y') {
         return produce(length, Key::character(static_cast<std::uint8_t>(keypad[final - 'j'])));
     }
-    if (final == 'M') return produce(length, Key::character('\r'));
+    if (final == 'M') return produce(length, Key::character(ControlCode::enter));
     if (final == 'X') return produce(length, Key::character('='));
     return produce(length, unknownKey);
 }
@@ -241,7 +239,7 @@ private:
         const std::uint8_t b = byteAt(s, 0);
         if (settings_.utf8 && b >= 0x80) return utf8Character(s);
         if (settings_.eraseCharacter != 0 && b == settings_.eraseCharacter) {
-            return produce(1, Key::character(8));
+            return produce(1, Key::character(ControlCode::backspace));
         }
         return produce(1, Key::character(b));
     }
@@ -285,7 +283,7 @@ private:
         const auto code = cp437FromCodePoint(cp);
         // A glyph typed or pasted is a character of the line, never a key
         // that edits or stops: the glyphs of such control codes are refused.
-        if (!code || (*code < 0x20 && !isLineCharacter(Key::character(*code))))
+        if (!code || (*code < firstPrintableCode && !isLineCharacter(Key::character(*code))))
             return unmappable(trailing + 1);
         return produce(trailing + 1, Key::character(*code));
     }

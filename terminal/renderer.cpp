@@ -8,6 +8,13 @@
 namespace veskaron {
 namespace {
 
+// A cursor sequence takes four bytes or more (ESC [ n G), a plain character
+// one: a step right over up to three cells writes them again as they stand,
+// and a gap of up to four unchanged cells in a run of changes is written
+// again rather than jumped over.
+constexpr int longestRewrittenStep = 3;
+constexpr int longestRewrittenGap = 4;
+
 void appendNumber(std::string& out, int n) {
     out += std::to_string(n);
 }
@@ -16,14 +23,15 @@ void appendGlyph(std::string& out, std::uint8_t code, const RenderStyle& style);
 void setAttribute(std::string& out, TerminalView& view, const RenderStyle& style);
 
 // Moves the terminal's cursor by the shortest means: a few cells to the right
-// are written again as they stand, which is shorter than a sequence.
+// are written again as they stand.
 void moveCursor(std::string& out, TerminalView& view, int row, int column,
                 const RenderStyle& style) {
     if (view.row == row && view.column == column) return;
     const bool sameRow = view.row == row && view.column > 0;
+    const bool shortStep = column > view.column && column - view.column <= longestRewrittenStep;
     if (sameRow && (style.capabilities.columnAddress || column == view.column - 1 || column == 1 ||
-                    (column > view.column && column - view.column <= 3))) {
-        if (column > view.column && column - view.column <= 3) {
+                    shortStep)) {
+        if (shortStep) {
             for (int c = view.column; c < column; ++c)
                 appendGlyph(out,
                             view.cells[static_cast<std::size_t>((row - 1) * view.width + c - 1)],
@@ -108,15 +116,14 @@ void drawRow(std::string& out, Screen& screen, TerminalView& view, int row, int 
             ++column;
             continue;
         }
-        // A run of changed cells; short unchanged gaps are rewritten rather
-        // than jumped over, which costs fewer bytes.
+        // A run of changed cells, short unchanged gaps within it.
         int end = column;
         int last = column;
         while (end <= width) {
             std::size_t e = base + static_cast<std::size_t>(end - 1);
             if (screen.cells[e] != view.cells[e]) {
                 last = end;
-            } else if (end - last > 4) {
+            } else if (end - last > longestRewrittenGap) {
                 break;
             }
             ++end;

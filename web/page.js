@@ -12,12 +12,6 @@ const encoder = new TextEncoder();
 // for them is woken by the next key.
 const typed = { chunks: [], wake: null };
 
-// Figures for the benchmark: the first prompt shown (ms since the navigation
-// started), and from each key to its echo taken in by the widget and drawn
-// in the next frame (ms).
-const times = { firstPrompt: null, keyToWidget: [], keyToEcho: [] };
-let keyPressedAt = null;
-
 const terminal = new Terminal({
   cols: 80,
   rows: 25,
@@ -35,40 +29,18 @@ const terminal = new Terminal({
   },
 });
 
+// A test that measures the page sets window.veskaronWatch before the page
+// loads (tests/browser/pageTiming.mjs); it hears of the keys typed, the
+// waits for them and the discards. The page itself measures nothing.
+const watch = window.veskaronWatch?.(terminal) ?? null;
+
 function type(bytes) {
   if (bytes.length === 0) return;
   typed.chunks.push(bytes);
-  keyPressedAt ??= performance.now();
+  watch?.typed();
   const wake = typed.wake;
   typed.wake = null;
   if (wake) wake(true);
-}
-
-// Calls `drawn` when the widget next draws rows: what the program wrote up
-// to now shows then. A measurement still open when the next starts is
-// dropped (an answer that changed nothing on the screen).
-let pendingDraw = null;
-function afterDrawn(drawn) {
-  pendingDraw?.dispose();
-  pendingDraw = terminal.onRender(() => {
-    pendingDraw.dispose();
-    pendingDraw = null;
-    drawn(performance.now());
-  });
-}
-
-function noteWait() {
-  if (times.firstPrompt === null) {
-    times.firstPrompt = 0;
-    afterDrawn((now) => { times.firstPrompt = now; });
-  }
-  // Back at the key wait, the program has handed its answer to the widget.
-  if (keyPressedAt !== null) {
-    const pressed = keyPressedAt;
-    keyPressedAt = null;
-    times.keyToWidget.push(performance.now() - pressed);
-    afterDrawn((now) => times.keyToEcho.push(now - pressed));
-  }
 }
 
 // What the program calls (platform/web/pageBridge.cpp).
@@ -87,7 +59,7 @@ const page = {
     return first.subarray(0, capacity);
   },
   awaitInput(timeout) {
-    noteWait();
+    watch?.waiting();
     if (typed.chunks.length > 0) return Promise.resolve(true);
     return new Promise((resolve) => {
       let timer = null;
@@ -108,7 +80,7 @@ const page = {
     return new Promise((resolve) => {
       setTimeout(() => {
         typed.chunks.length = 0;
-        keyPressedAt = null;
+        watch?.discarded();
         resolve();
       }, 0);
     });
@@ -123,7 +95,7 @@ async function run() {
   restart.hidden = true;
   status.textContent = '';
   typed.chunks.length = 0;
-  keyPressedAt = null;
+  watch?.discarded();
   terminal.reset();
   terminal.focus();
   window.veskaron.running = true;
@@ -139,7 +111,7 @@ async function run() {
   restart.focus();
 }
 
-window.veskaron = { terminal, times, running: false, runs: 0, type };
+window.veskaron = { terminal, running: false, runs: 0, type };
 
 terminal.onData((data) => type(encoder.encode(data)));
 

@@ -17,6 +17,17 @@ bool awaitReady(int fd, short events) {
     return ::poll(&wanted, 1, -1) >= 0;
 }
 
+// One read, waiting while a non-blocking descriptor has nothing yet: the
+// byte count, 0 at the end, or -1 with errno (EINTR when a signal cut the
+// wait short).
+ssize_t readWaiting(int fd, char* buffer, std::size_t size) {
+    while (true) {
+        ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0 || errno != EAGAIN) return n;
+        if (!awaitReady(fd, POLLIN)) return -1;
+    }
+}
+
 } // namespace
 
 void openStandardDescriptors() {
@@ -48,14 +59,6 @@ WriteOutcome writeAll(int fd, const char* data, std::size_t size) {
         }
     }
     return WriteOutcome::written;
-}
-
-ssize_t readWaiting(int fd, char* buffer, std::size_t size) {
-    while (true) {
-        ssize_t n = ::read(fd, buffer, size);
-        if (n >= 0 || errno != EAGAIN) return n;
-        if (!awaitReady(fd, POLLIN)) return -1;
-    }
 }
 
 InputRead readStandardInput(char* buffer, std::size_t size, std::size_t& count) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <sys/types.h>
 
 namespace veskaron {
 
@@ -19,10 +18,5 @@ enum class WriteOutcome {
 // Writes all bytes, waiting while a non-blocking descriptor is full.
 // Async-signal-safe.
 WriteOutcome writeAll(int fd, const char* data, std::size_t size);
-
-// One read, waiting while a non-blocking descriptor has nothing yet: the
-// byte count, 0 at the end, or -1 with errno (EINTR when a signal cut the
-// wait short).
-ssize_t readWaiting(int fd, char* buffer, std::size_t size);
 
 } // namespace veskaron

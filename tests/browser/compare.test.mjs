@@ -7,7 +7,16 @@ import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { maskLocations, openProgram, play, screenDump, settledScreen, sourceDir, startBrowser } from './harness.mjs';
+import {
+  chromiumPath,
+  maskLocations,
+  openProgram,
+  play,
+  screenDump,
+  settledScreen,
+  sourceDir,
+  startBrowser,
+} from './harness.mjs';
 import { comparedSessions } from './sessions.mjs';
 
 const nativeBinary = path.resolve(process.env.VESKARON_BINARY ?? path.join(sourceDir, 'build/veskaron'));
@@ -16,6 +25,7 @@ const names = Object.keys(comparedSessions);
 let session;
 let nativeScreens;
 before(async () => {
+  chromiumPath(); // a missing browser is told before the native side runs
   if (!existsSync(nativeBinary)) throw new Error(`no native program at ${nativeBinary}: set VESKARON_BINARY`);
   // All native sessions in one run of the tmux side, started before the browser.
   const done = spawnSync('python3', [path.join(sourceDir, 'tests/browser/nativeScreens.py')], {

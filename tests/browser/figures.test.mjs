@@ -7,6 +7,7 @@ import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
 import { answer, artifactDir, openProgram, siteDir, startBrowser, waitForScreen } from './harness.mjs';
+import { installPageTiming } from './pageTiming.mjs';
 
 const loads = 7;
 const keys = 30;
@@ -25,6 +26,9 @@ function summary(values) {
   const round = (value) => Math.round(value * 10) / 10;
   return { median: round(at(0.5)), p90: round(at(0.9)), min: round(sorted[0]), max: round(sorted.at(-1)) };
 }
+
+// A page of the program that measures itself.
+const openTimedProgram = (session) => openProgram(session, (page) => page.evaluateOnNewDocument(installPageTiming));
 
 let session;
 before(async () => {
@@ -56,9 +60,9 @@ test('the size of the site', () => {
 test('from the page load to the first prompt', async () => {
   const times = [];
   for (let i = 0; i < loads; i += 1) {
-    const { page } = await openProgram(session);
-    await page.waitForFunction(() => window.veskaron.times.firstPrompt > 0);
-    times.push(await page.evaluate(() => window.veskaron.times.firstPrompt));
+    const { page } = await openTimedProgram(session);
+    await page.waitForFunction(() => window.veskaronTimes.firstPrompt > 0);
+    times.push(await page.evaluate(() => window.veskaronTimes.firstPrompt));
     await page.close();
   }
   figures.firstPromptMilliseconds = summary(times);
@@ -66,11 +70,11 @@ test('from the page load to the first prompt', async () => {
 });
 
 test('from a key to its echo', async () => {
-  const { page } = await openProgram(session);
+  const { page } = await openTimedProgram(session);
   await answer(page, '1', 'Enter the AWG number (1 to 40)');
   await page.evaluate(() => {
-    window.veskaron.times.keyToWidget.length = 0;
-    window.veskaron.times.keyToEcho.length = 0;
+    window.veskaronTimes.keyToWidget.length = 0;
+    window.veskaronTimes.keyToEcho.length = 0;
   });
   for (let i = 0; i < keys; i += 1) {
     await page.keyboard.type(String(i % 10));
@@ -79,8 +83,8 @@ test('from a key to its echo', async () => {
     // A pause of its own for each key, so that the keys fall anywhere in a frame.
     await new Promise((resolve) => setTimeout(resolve, 30 + Math.random() * 17));
   }
-  await page.waitForFunction((count) => window.veskaron.times.keyToEcho.length >= count, {}, keys);
-  const { keyToWidget, keyToEcho } = await page.evaluate(() => window.veskaron.times);
+  await page.waitForFunction((count) => window.veskaronTimes.keyToEcho.length >= count, {}, keys);
+  const { keyToWidget, keyToEcho } = await page.evaluate(() => window.veskaronTimes);
   figures.keyToWidgetMilliseconds = summary(keyToWidget);
   figures.keyToEchoMilliseconds = summary(keyToEcho);
   console.log(`key to echo in the widget: ${JSON.stringify(figures.keyToWidgetMilliseconds)} ms`);

@@ -43,8 +43,13 @@ export function maskLocations(rows) {
   return rows.map((row) => row.replace(/ at address [0-9A-F]{4}:[0-9A-F]{4}/, ' at address ????:????'));
 }
 
-function chromiumPath() {
-  if (process.env.CHROME_PATH) return process.env.CHROME_PATH;
+// The browser to drive: CHROME_PATH, or Debian's chromium on the PATH.
+export function chromiumPath() {
+  const configured = process.env.CHROME_PATH;
+  if (configured) {
+    if (!existsSync(configured)) throw new Error(`CHROME_PATH names ${configured}, which does not exist`);
+    return configured;
+  }
   for (const name of ['chromium', 'chromium-browser']) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
@@ -52,11 +57,14 @@ function chromiumPath() {
       // not this one
     }
   }
-  throw new Error('chromium not found: install Debian\'s chromium or set CHROME_PATH');
+  throw new Error('chromium not found: install Debian\'s chromium (apt install chromium) or set CHROME_PATH');
 }
 
-// One browser and one server for a test file; close() ends both.
+// One browser and one server for a test file; close() ends both. The browser
+// is found first, and a failed start closes what it opened, so that a
+// missing browser ends the tests at once.
 export async function startBrowser() {
+  const executablePath = chromiumPath();
   if (!existsSync(path.join(siteDir, 'index.html'))) {
     throw new Error(`no site in ${siteDir}: cmake --preset web && cmake --build --preset web`);
   }
@@ -71,7 +79,14 @@ export async function startBrowser() {
     '--disable-sync',
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, userDataDir, args });
+  let browser;
+  try {
+    browser = await puppeteer.launch({ executablePath, headless: true, userDataDir, args });
+  } catch (error) {
+    await new Promise((resolve) => server.close(resolve));
+    rmSync(userDataDir, { recursive: true, force: true });
+    throw new Error(`chromium (${executablePath}) did not start: ${error.message}`);
+  }
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
     url,
@@ -84,10 +99,12 @@ export async function startBrowser() {
   };
 }
 
-// A page with the program waiting at the choice prompt. Page errors and
-// requests to anywhere but the site fail the test that reads `problems`.
-export async function openProgram(session) {
+// A page with the program waiting at the choice prompt; `prepare` acts on
+// the page before it loads. Page errors and requests to anywhere but the
+// site fail the test that reads `problems`.
+export async function openProgram(session, prepare) {
   const page = await session.browser.newPage();
+  await prepare?.(page);
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('request', (request) => {

@@ -9,7 +9,6 @@ import shlex
 import signal
 import tempfile
 import unittest
-from unittest import mock
 
 from ptyharness import PtyRun
 from tmuxharness import TerminalSession, binaryPath
@@ -141,8 +140,7 @@ class StKeysTest(unittest.TestCase):
         with open(program, "w") as script:
             script.write(f"#!/bin/sh\nTERM=st-256color exec {shlex.quote(binaryPath())}\n")
         os.chmod(program, 0o755)
-        with mock.patch.dict(os.environ, {"VESKARON_BINARY": program}), \
-                TerminalSession() as terminal:
+        with TerminalSession(program=program) as terminal:
             terminal.waitForText("Select Option 1 through 4")
             terminal.sendText("3")
             terminal.sendKeys("Home")

@@ -16,7 +16,7 @@ class Renderer : public ::testing::Test {
 protected:
     void SetUp() override {
         session = Session{};
-        resetScreen(session.screen, 80, 25);
+        resetScreen(session.screen, standardScreenWidth, standardScreenHeight);
         clearScreen();
         first = renderScreen(session.screen, view, style);
     }
