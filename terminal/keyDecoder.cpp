@@ -167,9 +167,11 @@ std::optional<TildeKey> tildeKey(int n) {
 constexpr int pasteStart = 200;
 constexpr int pasteEnd = 201;
 
-// A complete CSI sequence of `length` bytes with its parameters and final byte.
-Step interpretCsi(std::string_view parameterText, std::uint8_t final, std::size_t length) {
-    const Parameters p = parseParameters(parameterText);
+// The letter forms that CSI and SS3 share: the cursor keys, Home, End, F1 to
+// F4, and rxvt's lowercase arrows, which carry Shift after CSI and Ctrl after
+// SS3.
+std::optional<Step> letterKey(const Parameters& p, std::uint8_t final, std::size_t length,
+                              bool afterCsi) {
     if (const auto key = cursorLetter(final)) {
         const auto m = letterModifiers(p);
         return produce(length, m ? named(*key, *m) : unknownKey);
@@ -177,8 +179,16 @@ Step interpretCsi(std::string_view parameterText, std::uint8_t final, std::size_
     if (const auto key = rxvtArrow(final)) {
         const auto m = letterModifiers(p);
         if (!m) return produce(length, unknownKey);
-        return produce(length, Key::named(*key, true, m->ctrl, m->alt));
+        return produce(length,
+                       Key::named(*key, afterCsi || m->shift, !afterCsi || m->ctrl, m->alt));
     }
+    return std::nullopt;
+}
+
+// A complete CSI sequence of `length` bytes with its parameters and final byte.
+Step interpretCsi(std::string_view parameterText, std::uint8_t final, std::size_t length) {
+    const Parameters p = parseParameters(parameterText);
+    if (const auto step = letterKey(p, final, length, true)) return *step;
     if (final == 'Z') {
         const auto m = letterModifiers(p);
         return produce(length,
@@ -203,15 +213,7 @@ Step interpretCsi(std::string_view parameterText, std::uint8_t final, std::size_
 // keys of an application keypad.
 Step interpretSs3(std::string_view parameterText, std::uint8_t final, std::size_t length) {
     const Parameters p = parseParameters(parameterText);
-    if (const auto key = cursorLetter(final)) {
-        const auto m = letterModifiers(p);
-        return produce(length, m ? named(*key, *m) : unknownKey);
-    }
-    if (const auto key = rxvtArrow(final)) {
-        const auto m = letterModifiers(p);
-        if (!m) return produce(length, unknownKey);
-        return produce(length, Key::named(*key, m->shift, true, m->alt));
-    }
+    if (const auto step = letterKey(p, final, length, false)) return *step;
     if (!parameterText.empty()) return produce(length, unknownKey);
     constexpr std::string_view keypad = "*+,-./0123456789";
     if (final >= 'j' && final <= 'y') {

@@ -137,6 +137,21 @@ TEST_F(Renderer, CutWindowShowsTheCursorsRowAndNeverWraps) {
     EXPECT_EQ(rowText(screen, 25).substr(0, 9), "1       2");
 }
 
+// A vt100's description: a scroll region and the keypad's modes; no colours,
+// no column moves, nothing for the cursor.
+TerminalCapabilities vt100() {
+    return TerminalCapabilities{.columnAddress = false,
+                                .scrollRegion = true,
+                                .backColourErase = false,
+                                .colours = false,
+                                .cursorVisibility = false,
+                                .cursorShapes = false,
+                                .cursorShapeReset = "",
+                                .keypadTransmit = "\x1b[?1h\x1b=",
+                                .keypadLocal = "\x1b[?1l\x1b>",
+                                .keys = {}};
+}
+
 // What the terminal's description lacks is never sent, and what it does
 // with erased cells is made good.
 class RendererOnLesserTerminal : public ::testing::Test {
@@ -176,16 +191,7 @@ TEST_F(RendererOnLesserTerminal, WithoutBackgroundColourErasePaintsErasedAndScro
 }
 
 TEST_F(RendererOnLesserTerminal, Vt100GetsNoColourCursorControlOrColumnMoves) {
-    start(TerminalCapabilities{.columnAddress = false,
-                               .scrollRegion = true,
-                               .backColourErase = false,
-                               .colours = false,
-                               .cursorVisibility = false,
-                               .cursorShapes = false,
-                               .cursorShapeReset = "",
-                               .keypadTransmit = "\x1b[?1h\x1b=",
-                               .keypadLocal = "\x1b[?1l\x1b>",
-                               .keys = {}});
+    start(vt100());
     EXPECT_EQ(first, "\x1b[0m\x1b[H\x1b[2J");
     Screen& screen = session.screen;
     writeText("Enter the number of turns ");
@@ -234,18 +240,8 @@ TEST(RestoreSequence, ResetsRegionAttributesShapeKeypadAndShowsTheCursor) {
 }
 
 TEST(RestoreSequence, SendsOnlyWhatTheTerminalHas) {
-    // A vt100: a scroll region and the keypad's modes, nothing for the cursor.
     RenderStyle style{};
-    style.capabilities = TerminalCapabilities{.columnAddress = false,
-                                              .scrollRegion = true,
-                                              .backColourErase = false,
-                                              .colours = false,
-                                              .cursorVisibility = false,
-                                              .cursorShapes = false,
-                                              .cursorShapeReset = "",
-                                              .keypadTransmit = "\x1b[?1h\x1b=",
-                                              .keypadLocal = "\x1b[?1l\x1b>",
-                                              .keys = {}};
+    style.capabilities = vt100();
     EXPECT_EQ(terminalRestoreSequence(style, false), "\x1b"
                                                      "7\x1b[r\x1b"
                                                      "8\x1b[0m\x1b[?1l\x1b>");
