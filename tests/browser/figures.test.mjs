@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Size and speed of the page, reported (never a pass mark): the site's size
-// raw and gzip-compressed without source maps, the time from the start of
-// the page load to the first prompt drawn, and from a key to its echo drawn.
+// raw and gzip-compressed without source maps (the page in one file that it
+// offers for saving apart), the time from the start of the page load to the
+// first prompt drawn, and from a key to its echo drawn.
 import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
-import { answer, artifactDir, openProgram, siteDir, startBrowser, waitForScreen } from './harness.mjs';
+import { answer, artifactDir, openProgram, singleFile, siteDir, startBrowser, waitForScreen } from './harness.mjs';
 import { installPageTiming } from './pageTiming.mjs';
 
 const loads = 7;
@@ -42,7 +43,7 @@ after(async () => {
 });
 
 test('the size of the site', () => {
-  const files = siteFiles(siteDir).filter((file) => !file.endsWith('.map'));
+  const files = siteFiles(siteDir).filter((file) => !file.endsWith('.map') && path.basename(file) !== 'veskaron.html');
   let raw = 0;
   let gzip = 0;
   const parts = {};
@@ -55,22 +56,25 @@ test('the size of the site', () => {
   }
   figures.size = { raw, gzip, parts };
   console.log(`site: ${(raw / 1024).toFixed(1)} KiB raw, ${(gzip / 1024).toFixed(1)} KiB gzip-compressed`);
+  const single = readFileSync(singleFile);
+  figures.singleFileSize = { raw: single.length, gzip: gzipSync(single, { level: 9 }).length };
+  console.log(`one file: ${(single.length / 1024).toFixed(1)} KiB raw, ${(figures.singleFileSize.gzip / 1024).toFixed(1)} KiB gzip-compressed`);
 });
 
 test('from the page load to the first prompt', async () => {
   const times = [];
   for (let i = 0; i < loads; i += 1) {
-    const { page } = await openTimedProgram(session);
+    const { page, close } = await openTimedProgram(session);
     await page.waitForFunction(() => window.veskaronTimes.firstPrompt > 0);
     times.push(await page.evaluate(() => window.veskaronTimes.firstPrompt));
-    await page.close();
+    await close();
   }
   figures.firstPromptMilliseconds = summary(times);
   console.log(`first prompt: ${JSON.stringify(figures.firstPromptMilliseconds)} ms`);
 });
 
 test('from a key to its echo', async () => {
-  const { page } = await openTimedProgram(session);
+  const { page, close } = await openTimedProgram(session);
   await answer(page, '1', 'Enter the AWG number (1 to 40)');
   await page.evaluate(() => {
     window.veskaronTimes.keyToWidget.length = 0;
@@ -89,5 +93,5 @@ test('from a key to its echo', async () => {
   figures.keyToEchoMilliseconds = summary(keyToEcho);
   console.log(`key to echo in the widget: ${JSON.stringify(figures.keyToWidgetMilliseconds)} ms`);
   console.log(`key to echo drawn: ${JSON.stringify(figures.keyToEchoMilliseconds)} ms`);
-  await page.close();
+  await close();
 });
