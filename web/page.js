@@ -278,18 +278,22 @@ screenReader.addEventListener('change', () => {
 // short tone.
 let audio = null;
 function tone() {
-  audio ??= new AudioContext();
-  if (audio.state === 'suspended') audio.resume();
-  const start = audio.currentTime;
-  const oscillator = audio.createOscillator();
-  const gain = audio.createGain();
-  oscillator.type = 'square';
-  oscillator.frequency.value = 800;
-  gain.gain.setValueAtTime(0.08, start);
-  gain.gain.exponentialRampToValueAtTime(0.0001, start + 0.15);
-  oscillator.connect(gain).connect(audio.destination);
-  oscillator.start(start);
-  oscillator.stop(start + 0.15);
+  try {
+    audio ??= new AudioContext();
+    if (audio.state === 'suspended') audio.resume();
+    const start = audio.currentTime;
+    const oscillator = audio.createOscillator();
+    const gain = audio.createGain();
+    oscillator.type = 'square';
+    oscillator.frequency.value = 800;
+    gain.gain.setValueAtTime(0.08, start);
+    gain.gain.exponentialRampToValueAtTime(0.0001, start + 0.15);
+    oscillator.connect(gain).connect(audio.destination);
+    oscillator.start(start);
+    oscillator.stop(start + 0.15);
+  } catch {
+    // no sound on this device: the flash is the bell
+  }
 }
 bellSound.addEventListener('change', () => {
   if (bellSound.checked) tone();
@@ -310,9 +314,11 @@ function fitFont() {
   const screen = terminal.element.querySelector('.xterm-screen');
   const cellWidth = screen.getBoundingClientRect().width / terminal.cols / terminal.options.fontSize;
   if (!(cellWidth > 0)) return;
-  const style = getComputedStyle(terminalBox);
-  const frame = parseFloat(style.paddingLeft) + parseFloat(style.paddingRight) + 2 * parseFloat(style.borderLeftWidth);
-  const room = terminalBox.parentElement.clientWidth - frame;
+  const box = getComputedStyle(terminalBox);
+  const around = getComputedStyle(terminalBox.parentElement);
+  const width = (style, side) => parseFloat(style[`padding${side}`]) + parseFloat(style[`border${side}Width`]);
+  const room =
+    terminalBox.parentElement.clientWidth - parseFloat(around.paddingLeft) - parseFloat(around.paddingRight) - width(box, 'Left') - width(box, 'Right');
   const size = Math.max(smallestFontSize, Math.min(fontSize, Math.floor(room / (terminal.cols * cellWidth))));
   if (size !== terminal.options.fontSize) terminal.options.fontSize = size;
 }
@@ -332,12 +338,9 @@ function keepCursorInView() {
   const box = terminalBox.getBoundingClientRect();
   const boxLeft = box.left + terminalBox.clientLeft;
   const cellLeft = screen.left + column * cellWidth - boxLeft + terminalBox.scrollLeft;
-  const margin = 2 * cellWidth;
-  if (cellLeft + cellWidth + margin > terminalBox.scrollLeft + terminalBox.clientWidth) {
-    terminalBox.scrollLeft = cellLeft + cellWidth + margin - terminalBox.clientWidth;
-  } else if (cellLeft - margin < terminalBox.scrollLeft) {
-    terminalBox.scrollLeft = Math.max(0, cellLeft - margin);
-  }
+  // As far left as shows the cursor and two cells after it: the start of
+  // the line in view as far as it goes.
+  terminalBox.scrollLeft = Math.max(0, cellLeft + 3 * cellWidth - terminalBox.clientWidth);
   element('panHint').hidden = terminalBox.scrollWidth <= terminalBox.clientWidth;
   // Up and down, in the window.
   const viewport = window.visualViewport;

@@ -10,6 +10,7 @@ import {
   chord,
   engine,
   choicePrompt,
+  coilRows,
   keyWait,
   openProgram,
   padded,
@@ -28,33 +29,6 @@ import {
 const gaugePrompt = 'Enter the AWG number (1 to 40)  ';
 const againPrompt = 'Another calculation? (Y or N)  ';
 const functionKeyLine = Array.from({ length: 10 }, (_, i) => String(i + 1).padEnd(8)).join('');
-
-// Pitch 1, inductance 100, gauge 20, from the clearing after the gauge.
-const coilRows = [
-  '# 20 AWG = 31.9 mils or .811 mm diameter',
-  '',
-  'For length/diameter ratio = 0.45:1 and winding pitch = 1',
-  'Inductance =  100 microhenries',
-  'Coil length = 1.18 inches or  30 millimeters',
-  'Coil diameter = 2.63 inches or  66.8 millimeters',
-  'Number of turns = 37',
-  'Wire length required = 25.4 feet or  7.7 meters',
-  '',
-  'For length/diameter ratio = 1:1 and winding pitch = 1',
-  'Inductance =  100 microhenries',
-  'Coil length = 1.81 inches or  46 millimeters',
-  'Coil diameter = 1.81 inches or  46 millimeters',
-  'Number of turns = 56.7',
-  'Wire length required = 26.8 feet or  8.2 meters',
-  '',
-  'For length/diameter ratio = 2:1 and winding pitch = 1',
-  'Inductance =  100 microhenries',
-  'Coil length = 2.71 inches or  68.8 millimeters',
-  'Coil diameter = 1.36 inches or  34.5 millimeters',
-  'Number of turns = 85',
-  'Wire length required = 30.2 feet or  9.2 meters',
-  '',
-];
 
 let session;
 before(async () => {
