@@ -191,7 +191,7 @@ async function copyText(text) {
 
 const copied = element('copied');
 async function copyAndSay(text, what) {
-  copied.textContent = (await copyText(text)) ? `${what} copied.` : `The browser did not let the page copy ${what.toLowerCase()}.`;
+  copied.textContent = (await copyText(text)) ? `${what} is copied.` : `The browser did not let the page copy ${what.toLowerCase()}.`;
 }
 
 function copySelection() {
@@ -204,12 +204,12 @@ function copySelection() {
 // and Ctrl+Shift+C copy; Ctrl+V, Ctrl+Shift+V and Shift+Insert are left to
 // the browser, whose paste the widget types in; Shift+Tab leaves the
 // terminal for the page's controls; the number pad's decimal key is a point
-// whatever the keyboard layout. `keep` leaves the browser's own action.
+// whatever the keyboard layout. `keep` leaves the key to the browser.
 function pageKeyAction(event) {
   if (event.altKey || event.metaKey) return null;
   const { ctrlKey: ctrl, shiftKey: shift, keyCode } = event;
   if (ctrl && keyCode === 67 && (shift || terminal.hasSelection())) return { run: copySelection };
-  if ((ctrl && keyCode === 86) || (shift && !ctrl && keyCode === 45)) return { run: () => {}, keep: true };
+  if ((ctrl && keyCode === 86) || (shift && !ctrl && keyCode === 45)) return { keep: true };
   if (shift && !ctrl && keyCode === 9) return { run: () => keyRow.querySelector('button').focus() };
   if (event.code === 'NumpadDecimal' && event.key.length === 1 && event.key !== '.') return { run: () => typeText('.') };
   return null;
@@ -220,7 +220,7 @@ terminal.attachCustomKeyEventHandler((event) => {
   if (action === null) return true;
   if (event.type === 'keydown') {
     if (!action.keep) event.preventDefault();
-    action.run();
+    action.run?.();
   }
   return false;
 });
@@ -237,15 +237,15 @@ const editingKeys = {
 };
 
 for (const button of keyRow.querySelectorAll('button[data-key]')) {
-  // A tap or click leaves the focus where it is, so that a touch keyboard
-  // stays open; a key chosen by keyboard sends the focus back to the terminal.
+  // A tap or click leaves the focus in the terminal, so that a touch
+  // keyboard stays as it is; a key chosen by keyboard sends the focus back.
   button.addEventListener('mousedown', (event) => event.preventDefault());
   button.addEventListener('click', () => {
     const key = button.dataset.key;
     const sequence = editingKeys[key]?.(terminal.modes.applicationCursorKeysMode);
     if (sequence === undefined) type(Uint8Array.of(Number(key)));
     else typeText(sequence);
-    if (document.activeElement === button) terminal.focus();
+    if (document.activeElement !== terminal.textarea) terminal.focus();
   });
 }
 

@@ -2,7 +2,8 @@
 // Size and speed of the page, reported (never a pass mark): the site's size
 // raw and gzip-compressed without source maps (the page in one file that it
 // offers for saving apart), the time from the start of the page load to the
-// first prompt drawn, and from a key to its echo drawn.
+// first prompt drawn, from a key to its echo drawn, and to what
+// screen-reader mode says of it.
 import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
@@ -93,5 +94,25 @@ test('from a key to its echo', async () => {
   figures.keyToEchoMilliseconds = summary(keyToEcho);
   console.log(`key to echo in the widget: ${JSON.stringify(figures.keyToWidgetMilliseconds)} ms`);
   console.log(`key to echo drawn: ${JSON.stringify(figures.keyToEchoMilliseconds)} ms`);
+  await close();
+});
+
+test('from a key to what screen-reader mode says of it', async () => {
+  const { page, close } = await openProgram(session, async (p) => {
+    await p.evaluateOnNewDocument(() => localStorage.setItem('veskaron.screenReader', 'on'));
+    await p.evaluateOnNewDocument(installPageTiming);
+  });
+  await answer(page, '1', 'Enter the AWG number (1 to 40)');
+  await page.evaluate(() => {
+    window.veskaronTimes.keyToSpoken.length = 0;
+  });
+  for (let i = 0; i < keys; i += 1) {
+    await page.keyboard.type(String(i % 10));
+    await page.waitForFunction((count) => window.veskaronTimes.keyToSpoken.length > count, {}, i);
+    if (i % 40 === 39) await page.keyboard.press('Escape');
+    await new Promise((resolve) => setTimeout(resolve, 30 + Math.random() * 17));
+  }
+  figures.keyToSpokenMilliseconds = summary(await page.evaluate(() => window.veskaronTimes.keyToSpoken));
+  console.log(`key to screen-reader text: ${JSON.stringify(figures.keyToSpokenMilliseconds)} ms`);
   await close();
 });

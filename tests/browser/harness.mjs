@@ -171,6 +171,7 @@ export async function openPage(session, url = session.url) {
 export async function openProgram(session, prepare, url = session.url) {
   const { page, close } = await openPage(session, url);
   await prepare?.(page);
+  await page.evaluateOnNewDocument(installKeyWaitWatch);
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('request', (request) => {
@@ -185,6 +186,41 @@ export async function openProgram(session, prepare, url = session.url) {
   await page.goto(url);
   await waitForPrompt(page);
   return { page, problems, close };
+}
+
+// Runs in the page before its own script: window.veskaronWaiting is true
+// from the program's wait for a key (after it dropped the keys typed ahead)
+// until the next key; window.veskaronTyped counts the keys. A watch the
+// test set before is kept.
+function installKeyWaitWatch() {
+  const earlier = window.veskaronWatch;
+  window.veskaronWaiting = false;
+  window.veskaronTyped = 0;
+  window.veskaronWatch = (terminal) => {
+    const other = earlier?.(terminal);
+    return {
+      typed() {
+        window.veskaronWaiting = false;
+        window.veskaronTyped += 1;
+        other?.typed();
+      },
+      waiting() {
+        window.veskaronWaiting = true;
+        other?.waiting();
+      },
+      discarded() {
+        window.veskaronWaiting = false;
+        other?.discarded();
+      },
+    };
+  };
+}
+
+// Waits until the program waits for a key with all it wrote drawn; with
+// `typedBefore` (window.veskaronTyped before a key), a wait after that key.
+export async function waitForKeyWait(page, typedBefore = -1) {
+  await page.waitForFunction((before) => window.veskaronWaiting && window.veskaronTyped > before, {}, typedBefore);
+  await page.evaluate(() => new Promise((resolve) => window.veskaron.terminal.write('', () => requestAnimationFrame(resolve))));
 }
 
 // The program waits at the choice prompt.
@@ -266,7 +302,9 @@ export async function play(page, steps) {
     if (step.text !== undefined) {
       await page.keyboard.type(step.text);
     } else if (step.waitFor !== undefined) {
+      // The text, and the program past dropping the keys typed before it.
       await waitForText(page, step.waitFor);
+      await waitForKeyWait(page);
     } else if (step.key !== undefined) {
       await page.keyboard.press(pageKeys[step.key]);
       // A lone Esc is told apart from a sequence by a pause.

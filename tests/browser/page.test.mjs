@@ -243,7 +243,7 @@ test('copy: a selection by Ctrl+C, Ctrl+Shift+C or the Copy command; the whole s
   await page.waitForFunction(async () => (await navigator.clipboard.readText()).startsWith('VESKARON'));
   const rows = [...startRows, choicePrompt.trimEnd()];
   assert.equal(await readClipboard(page), [...rows, ...Array(25 - rows.length).fill('')].join('\n') + '\n');
-  assert.equal(await page.$eval('#copied', (line) => line.textContent), 'The screen copied.');
+  assert.equal(await page.$eval('#copied', (line) => line.textContent), 'The screen is copied.');
   await expectScreen(page, atPrompt, [10, choicePrompt.length + 1]);
 
   // Nothing selected (a click in the terminal ends the selection): Ctrl+C is the break.

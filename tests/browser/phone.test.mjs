@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The page on a phone (390 by 844, touch, device scale 3): a whole session
 // typed on the touch keyboard and the page's key row with the cursor always
-// in view, each key of the row, and axe-core's rules on that layout.
+// in view, each key of the row, the phone on its side, and axe-core's rules
+// on that layout.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
@@ -12,10 +13,12 @@ import {
   openProgram,
   padded,
   saveScreenshot,
+  screen,
   screenDump,
   settledScreen,
   startBrowser,
   startRows,
+  waitForKeyWait,
   waitForText,
 } from './harness.mjs';
 
@@ -74,6 +77,7 @@ const keyButton = (key) => `#keys button[data-key="${key}"]`;
 // of the row. After each the screen settles and the cursor must show.
 async function playOnPhone(page, steps) {
   for (const step of steps) {
+    const typedBefore = await page.evaluate(() => window.veskaronTyped);
     if (step.soft !== undefined) {
       for (const character of step.soft) await page.keyboard.sendCharacter(character);
     } else if (step.enter) {
@@ -82,7 +86,10 @@ async function playOnPhone(page, steps) {
       await (await page.$(keyButton(step.tap))).tap();
     }
     if (step.waitFor !== undefined) await waitForText(page, step.waitFor);
-    const shown = await settledScreen(page, 120);
+    // A lone Esc is told apart from a sequence by a pause.
+    if (step.tap === '27') await settledScreen(page, 150);
+    else await waitForKeyWait(page, typedBefore);
+    const shown = await screen(page);
     const view = await cursorView(page);
     assert.ok(view.inside, `${JSON.stringify(step)}: the cursor is out of view: ${JSON.stringify(view)}\n${screenDump(shown)}`);
   }
@@ -160,19 +167,35 @@ test('each key of the row, tapped, with the focus left in the terminal', async (
   ];
   for (const [keys, text, cursor] of steps) {
     await playOnPhone(page, keys);
-    const shown = await settledScreen(page, 120);
+    const shown = await screen(page);
     assert.deepEqual(shown.rows, padded([...startOfRows, gaugePrompt + text]), `${JSON.stringify(keys)}\n${screenDump(shown)}`);
     assert.deepEqual(shown.cursor, [12, column + cursor], JSON.stringify(keys));
     const insertMode = keys.some((key) => key.tap === 'Insert');
     assert.equal(shown.cursorStyle, insertMode ? 'block' : 'underline', JSON.stringify(keys));
   }
   await playOnPhone(page, [{ tap: '20' }]); // Ctrl+T
-  assert.equal((await settledScreen(page, 120)).rows[24], functionKeyLine);
+  assert.equal((await screen(page)).rows[24], functionKeyLine);
   await playOnPhone(page, [{ tap: '20' }]);
-  assert.equal((await settledScreen(page, 120)).rows[24], ' '.repeat(80));
+  assert.equal((await screen(page)).rows[24], ' '.repeat(80));
   assert.equal(await page.evaluate(() => document.activeElement.classList.contains('xterm-helper-textarea')), true);
   await playOnPhone(page, [{ tap: '3', waitFor: keyWait }]); // Ctrl+C: the break
-  assert.equal((await settledScreen(page, 120)).rows[11].trimEnd(), `${gaugePrompt}\u21a8\u25c4*Break*`);
+  assert.equal((await screen(page)).rows[11].trimEnd(), `${gaugePrompt}\u21a8\u25c4*Break*`);
+  await close();
+});
+
+test('turned on its side the phone shows all 80 columns', async () => {
+  const { page, close } = await openProgram(session, (p) => p.setViewport({ ...phone, width: 844, height: 390, isLandscape: true }));
+  const look = await page.evaluate(() => {
+    const frame = document.getElementById('terminal');
+    return {
+      fontSize: window.veskaron.terminal.options.fontSize,
+      fits: frame.scrollWidth <= frame.clientWidth,
+      panHint: !document.getElementById('panHint').hidden,
+    };
+  });
+  assert.ok(look.fontSize >= 14, JSON.stringify(look));
+  assert.deepEqual({ fits: look.fits, panHint: look.panHint }, { fits: true, panHint: false });
+  await playOnPhone(page, [{ soft: '1' }, { enter: true, waitFor: gaugePrompt.trimEnd() }, { soft: '12' }]);
   await close();
 });
 
