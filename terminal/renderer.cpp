@@ -220,8 +220,12 @@ std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& 
         Plan best;
         Plan other;
         bool tried = false;
+        // Drawing rows before the scroll is a way of its own only when
+        // changed rows scroll.
+        const bool changedRowsScroll = screen.firstChangedRow <= textAreaHeight(screen) - count;
         const auto consider = [&](Scroll how) {
             for (bool early : {false, true}) {
+                if (early && !changedRowsScroll) continue;
                 restart(other, start, tried ? best.out.size() : SIZE_MAX);
                 scrolledPlan(other, frame, how, count, early);
                 if (!tried || other.out.size() < best.out.size()) std::swap(best, other);

@@ -113,22 +113,17 @@ RowDraft finish(const RowDraft& start, const RowTarget& t) {
     return erased.out.size() < written.out.size() ? erased : written;
 }
 
-// Inserting (count > 0) or deleting (count < 0) characters at `column`, in
-// one sequence or one character at a time; nothing when the terminal has
-// neither.
-bool shiftSequence(std::string& out, int count, const TerminalCapabilities& c) {
+// Inserting (count > 0) or deleting (count < 0) characters at the cursor, in
+// one sequence, or one character at a time where the terminal has only that.
+void shiftSequence(std::string& out, int count, const TerminalCapabilities& c) {
     const bool insert = count > 0;
     const int cells = insert ? count : -count;
     const char final = insert ? '@' : 'P';
     if (insert ? c.insertCharacters : c.deleteCharacters) {
         appendCountedSequence(out, cells, final);
-        return true;
-    }
-    if (insert ? c.insertCharacter : c.deleteCharacter) {
+    } else {
         for (int i = 0; i < cells; ++i) appendCountedSequence(out, 1, final);
-        return true;
     }
-    return false;
 }
 
 RowDraft shifted(const RowDraft& start, const RowTarget& t, int column, int count) {
