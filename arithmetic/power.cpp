@@ -16,14 +16,13 @@ bool isWholeOfMagnitudeUpTo64Bits(Float80 y, bool& odd) {
     return true;
 }
 
-Split split(Float80 t) {
+Split split(const Unpacked& u) {
     Split s;
-    if (software::kindOf(t) == Kind::zero) return s;
-    const Unpacked u = software::unpack(t);
     if (u.exponent < -1 || (u.exponent == -1 && u.significand == integerBit)) {
         // |t| <= 1/2: f = t.
         s.fNegative = u.negative;
-        s.fMagnitude = {t.significand, static_cast<std::uint16_t>(software::exponentField(t))};
+        Faults exact = 0;
+        s.fMagnitude = software::roundToExtended(false, u.exponent, {u.significand, 0}, exact);
         return s;
     }
     // |f| = g × 2^-shift.
@@ -46,9 +45,9 @@ Split split(Float80 t) {
     }
     s.n = u.negative ? -n : n;
     if (g != 0) {
+        // |f| >= 2^-64: a normal value, exactly.
         const int zeros = std::countl_zero(g);
-        Faults none = 0;
-        s.fMagnitude = software::roundToExtended(false, 63 - shift - zeros, {g << zeros, 0}, none);
+        s.fMagnitude = {g << zeros, static_cast<std::uint16_t>(extendedBias + 63 - shift - zeros)};
     }
     return s;
 }

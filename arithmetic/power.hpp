@@ -32,14 +32,15 @@ constexpr bool magnitudeBelowLimit(const software::Unpacked& t) {
 // Whether y is an integer of magnitude 1 up to below 2^64, and whether it is odd.
 bool isWholeOfMagnitudeUpTo64Bits(Float80 y, bool& odd);
 
-// t = n + f, n the nearest integer to t (ties to even), exactly; |t| < 32767.5.
+// t = n + f, n the nearest integer to t (ties to even), exactly, for a
+// finite t other than 0 with |t| < 32767.5.
 struct Split {
     int n = 0;
     bool fNegative = false;
     Float80 fMagnitude; // zero when t is an integer
 };
 
-Split split(Float80 t);
+Split split(const software::Unpacked& t);
 
 } // namespace powerSteps
 
@@ -102,15 +103,17 @@ template <class Route> Float80 powerBySteps(Float80 base, Float80 exponent, Faul
 
     // Step 5.
     const Kind kindT = software::kindOf(t);
+    const Unpacked tParts = kindT == Kind::finite ? software::unpack(t) : Unpacked{};
     if (kindT != Kind::zero &&
-        (kindT != Kind::finite || !powerSteps::magnitudeBelowLimit(software::unpack(t)))) {
+        (kindT != Kind::finite || !powerSteps::magnitudeBelowLimit(tParts))) {
         if (software::isNegative(t) && !software::isNaNOrUnsupported(kindT)) return positiveZero;
         faults |= overflowFault;
         return positiveZero;
     }
 
     // Steps 6 and 7: r × 2^(e - 63).
-    const powerSteps::Split s = powerSteps::split(t);
+    const powerSteps::Split s =
+        kindT == Kind::zero ? powerSteps::Split{} : powerSteps::split(tParts);
     std::uint64_t r = integerBit;
     int e = s.n;
     const Float80 m = s.fMagnitude == Float80{} ? Float80{} : Route::exp2Minus1(s.fMagnitude);

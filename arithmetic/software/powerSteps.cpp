@@ -5,6 +5,8 @@
 
 #include "arithmetic/software/powerSteps.hpp"
 
+#include <bit>
+
 #include "arithmetic/power.hpp"
 #include "arithmetic/software.hpp"
 #include "arithmetic/software/approximation.hpp"
@@ -71,8 +73,11 @@ struct Steps {
                                   uy.negative);
     }
     static Float80 exp2Minus1(Float80 f) {
+        // G without its trailing zeros: the quick series then takes G into
+        // its fixed point by one shift.
         const Unpacked u = unpack(f);
-        return roundedExp2Minus1(u.significand, u.exponent - 63);
+        const int zeros = std::countr_zero(u.significand);
+        return roundedExp2Minus1(u.significand >> zeros, u.exponent - 63 + zeros);
     }
 };
 

@@ -180,6 +180,12 @@ constexpr std::uint64_t roundingIncrement(TwoWords n) {
     return (n.low >> 63) & (static_cast<std::uint64_t>((n.low << 1) != 0) | (n.high & 1));
 }
 
+// Whether n.low is one half or more: without it nothing rounds up, and an
+// exact value takes no further step.
+constexpr bool atLeastHalf(TwoWords n) {
+    return (n.low >> 63) != 0;
+}
+
 // x / 2^count rounded to an integer by the rule; count >= 0.
 constexpr std::uint64_t shiftRightRounded(std::uint64_t x, int count) {
     const TwoWords n = shiftRightSticky({x, 0}, count);

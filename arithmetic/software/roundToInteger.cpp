@@ -41,7 +41,7 @@ Float80 round(Float80 x, Faults& faults) {
     if (u.exponent >= 16) return invalid(faults);
     const TwoWords w = shiftRightSticky({u.significand, 0}, 63 - u.exponent);
     std::uint64_t n = w.high;
-    if (roundingIncrement(w) != 0) ++n;
+    if (atLeastHalf(w)) n += roundingIncrement(w);
     if (n > (u.negative ? 32768u : 32767u)) return invalid(faults);
     return loadInteger(u.negative, n);
 }

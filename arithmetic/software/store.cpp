@@ -32,7 +32,7 @@ template <int precision, int exponentBits> std::uint64_t narrowed(Float80 x, boo
     }
     const Unpacked u = unpack(x);
     int exponent = u.exponent;
-    if (exponent > bias) {
+    if (exponent > bias) [[unlikely]] {
         finite = false;
         return sign | infinityBits;
     }
@@ -42,13 +42,17 @@ template <int precision, int exponentBits> std::uint64_t narrowed(Float80 x, boo
         return sign | shiftRightRounded(u.significand, 64 - precision + 1 - bias - exponent);
     const TwoWords w = shiftRightSticky({u.significand, 0}, 64 - precision);
     std::uint64_t m = w.high;
-    // Most stored values are exact: no increment, no carry.
-    if (roundingIncrement(w) != 0 && ++m >> precision != 0) {
-        m >>= 1;
-        ++exponent;
-        if (exponent > bias) {
-            finite = false;
-            return sign | infinityBits;
+    // Below one half (as for every exact value) there is no increment and no
+    // carry.
+    if (atLeastHalf(w)) {
+        m += roundingIncrement(w);
+        if (m >> precision != 0) {
+            m >>= 1;
+            ++exponent;
+            if (exponent > bias) [[unlikely]] {
+                finite = false;
+                return sign | infinityBits;
+            }
         }
     }
     return sign | (std::uint64_t(exponent + bias) << fractionBits) |
