@@ -192,28 +192,21 @@ template <int N> constexpr Float<N> scale(Float<N> a, int k) {
     return a;
 }
 
-// Both bounds of the interval a - 2^slack to a + 2^slack (in units of the
-// last word's lowest bit), exact.
-template <int N> constexpr Float<N> lowerBound(Float<N> a, int slack) {
-    std::uint64_t b[N] = {};
-    b[slack / 64] = std::uint64_t{1} << (slack % 64);
-    unsigned borrow = 0;
-    for (int i = 0; i < N; ++i) a.word[i] = subtractBorrow(a.word[i], b[i], borrow);
-    normalise(a);
-    return a;
+// 2^slack units of the lowest bit of a's last word, at a's exponent.
+template <int N> constexpr Float<N> slackOf(const Float<N>& a, int slack) {
+    Float<N> units;
+    units.word[slack / 64] = std::uint64_t{1} << (slack % 64);
+    units.exponent = a.exponent;
+    return units;
 }
 
-template <int N> constexpr Float<N> upperBound(Float<N> a, int slack) {
-    std::uint64_t b[N] = {};
-    b[slack / 64] = std::uint64_t{1} << (slack % 64);
-    unsigned carry = 0;
-    for (int i = 0; i < N; ++i) a.word[i] = addCarry(a.word[i], b[i], carry);
-    if (carry) {
-        shiftRight(a.word, 1);
-        a.word[N - 1] |= std::uint64_t{1} << 63;
-        ++a.exponent;
-    }
-    return a;
+// Both bounds of the interval a - 2^slack to a + 2^slack (in units of the
+// last word's lowest bit), exact.
+template <int N> constexpr Float<N> lowerBound(const Float<N>& a, int slack) {
+    return subtract(a, slackOf(a, slack));
+}
+template <int N> constexpr Float<N> upperBound(const Float<N>& a, int slack) {
+    return add(a, slackOf(a, slack));
 }
 
 } // namespace veskaron::wide
