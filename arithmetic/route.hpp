@@ -1,22 +1,30 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "arithmetic/float80.hpp"
+#include "arithmetic/operations.hpp"
+#include "arithmetic/software.hpp"
 
-// The operations of the extended format on the route of the run: the
-// software arithmetic, or in the x87 build the x87 unit unless the run asked
-// for software. Same contracts as the software operations.
-namespace veskaron::route {
+namespace veskaron {
 
-Float80 add(Float80 a, Float80 b, unsigned& faults);
-Float80 subtract(Float80 a, Float80 b, unsigned& faults);
-Float80 multiply(Float80 a, Float80 b, unsigned& faults);
-Float80 divide(Float80 a, Float80 b, unsigned& faults);
-Float80 power(Float80 base, Float80 exponent, software::PowerFault& fault);
-Float80 floor(Float80 x);
-Float80 round(Float80 x, unsigned& faults);
-Ordering compare(Float80 a, Float80 b);
-float store(Float80 x, unsigned& faults);
+// From the build: whether the x87 route is compiled in (x86 processors), and
+// whether it is the arithmetic of the program (the x87 build).
+inline constexpr bool x87Available = VESKARON_X87_AVAILABLE != 0;
+inline constexpr bool x87Build = VESKARON_X87_ARITHMETIC != 0;
+
+static_assert(x87Available || !x87Build, "the x87 arithmetic needs an x86 processor");
+
+// The route of the run: the software arithmetic, or in the x87 build the
+// x87 unit unless the run asked for software.
+namespace route {
+
+// The x87 build's route for the run.
+const Operations& selected();
+
+// The operations of the run. The software build knows them when it compiles.
+inline const Operations& current() {
+    if constexpr (x87Build) return selected();
+    return software::operations;
+}
 
 // The arithmetic settings of the run; only the x87 route has any.
 void setSettings();
@@ -24,4 +32,5 @@ void setSettings();
 // Software for the rest of the run.
 void selectSoftware();
 
-} // namespace veskaron::route
+} // namespace route
+} // namespace veskaron

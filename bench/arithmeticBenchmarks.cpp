@@ -2,6 +2,9 @@
 // The operations of the extended format, the software route and the x87 one
 // side by side: time per call over a fixed mix of operands.
 #include "arithmetic/float80.hpp"
+#include "arithmetic/operations.hpp"
+#include "arithmetic/software.hpp"
+#include "arithmetic/x87.hpp"
 #include "bench/arithmeticOperands.hpp"
 
 #include <benchmark/benchmark.h>
@@ -12,33 +15,20 @@
 namespace veskaron::bench {
 namespace {
 
-using Binary = Float80 (*)(Float80, Float80, unsigned&);
-using Power = Float80 (*)(Float80, Float80, software::PowerFault&);
-using Floor = Float80 (*)(Float80);
-using Round = Float80 (*)(Float80, unsigned&);
-using Store = float (*)(Float80, unsigned&);
-using Compare = Ordering (*)(Float80, Float80);
+using Binary = Float80 (*)(Float80, Float80, Faults&);
+using Round = Float80 (*)(Float80, Faults&);
+using Store = float (*)(Float80, Faults&);
 
 struct Route {
     const char* name;
     bool hasTargets; // the software route is held to the targets; x87 is the comparison
-    Binary add;
-    Binary subtract;
-    Binary multiply;
-    Binary divide;
-    Power power;
-    Floor floor;
-    Round round;
-    Store store;
-    Compare compare;
+    const Operations& operations;
 };
 
-constexpr Route routes[] = {
-    {"software", true, software::add, software::subtract, software::multiply, software::divide,
-     software::power, software::floor, software::round, software::store, software::compare},
+const Route routes[] = {
+    {"software", true, software::operations},
 #if VESKARON_X87_AVAILABLE
-    {"x87", false, x87::add, x87::subtract, x87::multiply, x87::divide, x87::power, x87::floor,
-     x87::round, x87::store, x87::compare},
+    {"x87", false, x87::operations},
 #endif
 };
 
@@ -71,7 +61,7 @@ void reportFaults(benchmark::State& state, bool faulted) {
 
 void binary(benchmark::State& state, Binary operation, const std::vector<OperandPair>* pairs,
             double target) {
-    unsigned faults = 0;
+    Faults faults = 0;
     timeCalls(state, pairs->size(), target, [&](std::size_t i) {
         Float80 result = operation((*pairs)[i].a, (*pairs)[i].b, faults);
         benchmark::DoNotOptimize(result);
@@ -79,19 +69,8 @@ void binary(benchmark::State& state, Binary operation, const std::vector<Operand
     reportFaults(state, faults != 0);
 }
 
-void power(benchmark::State& state, Power operation, const std::vector<OperandPair>* pairs,
-           double target) {
-    bool faulted = false;
-    timeCalls(state, pairs->size(), target, [&](std::size_t i) {
-        software::PowerFault fault = software::PowerFault::none;
-        Float80 result = operation((*pairs)[i].a, (*pairs)[i].b, fault);
-        benchmark::DoNotOptimize(result);
-        faulted |= fault != software::PowerFault::none;
-    });
-    reportFaults(state, faulted);
-}
-
-void floorOf(benchmark::State& state, Floor operation, const std::vector<OperandPair>* pairs) {
+void floorOf(benchmark::State& state, Float80 (*operation)(Float80),
+             const std::vector<OperandPair>* pairs) {
     timeCalls(state, pairs->size(), noTarget, [&](std::size_t i) {
         Float80 result = operation((*pairs)[i].a);
         benchmark::DoNotOptimize(result);
@@ -102,7 +81,7 @@ void floorOf(benchmark::State& state, Floor operation, const std::vector<Operand
 template <class Operation>
 void faultingUnary(benchmark::State& state, Operation operation,
                    const std::vector<OperandPair>* pairs) {
-    unsigned faults = 0;
+    Faults faults = 0;
     timeCalls(state, pairs->size(), noTarget, [&](std::size_t i) {
         auto result = operation((*pairs)[i].a, faults);
         benchmark::DoNotOptimize(result);
@@ -110,7 +89,8 @@ void faultingUnary(benchmark::State& state, Operation operation,
     reportFaults(state, faults != 0);
 }
 
-void compareOf(benchmark::State& state, Compare operation, const std::vector<OperandPair>* pairs) {
+void compareOf(benchmark::State& state, Ordering (*operation)(Float80, Float80),
+               const std::vector<OperandPair>* pairs) {
     timeCalls(state, pairs->size(), noTarget, [&](std::size_t i) {
         Ordering result = operation((*pairs)[i].a, (*pairs)[i].b);
         benchmark::DoNotOptimize(result);
@@ -148,32 +128,33 @@ double targetOf(const Route& route, double target) {
 #endif
     struct NamedBinary {
         const char* name;
-        Binary Route::*operation;
+        Binary Operations::*operation;
     };
-    constexpr NamedBinary basics[] = {{"add", &Route::add},
-                                      {"subtract", &Route::subtract},
-                                      {"multiply", &Route::multiply},
-                                      {"divide", &Route::divide}};
+    constexpr NamedBinary basics[] = {{"add", &Operations::add},
+                                      {"subtract", &Operations::subtract},
+                                      {"multiply", &Operations::multiply},
+                                      {"divide", &Operations::divide}};
     for (const NamedBinary& basic : basics)
         for (const Mix& mix : mixes)
             for (const Route& route : routes)
                 benchmark::RegisterBenchmark(benchmarkName(basic.name, mix.name, route).c_str(),
-                                             binary, route.*basic.operation, mix.operands,
-                                             targetOf(route, basicTarget));
+                                             binary, route.operations.*basic.operation,
+                                             mix.operands, targetOf(route, basicTarget));
     for (const Mix& mix : mixes)
         for (const Route& route : routes)
-            benchmark::RegisterBenchmark(benchmarkName("power", mix.name, route).c_str(), power,
-                                         route.power, mix.powers, targetOf(route, powerTarget));
+            benchmark::RegisterBenchmark(benchmarkName("power", mix.name, route).c_str(), binary,
+                                         route.operations.power, mix.powers,
+                                         targetOf(route, powerTarget));
     // The calculator's operands lie within the range of round and store.
     auto calculatorOnly = [](const char* name, auto run, auto operation) {
         for (const Route& route : routes)
             benchmark::RegisterBenchmark(benchmarkName(name, "calculator", route).c_str(), run,
-                                         route.*operation, &calculatorMix);
+                                         route.operations.*operation, &calculatorMix);
     };
-    calculatorOnly("floor", floorOf, &Route::floor);
-    calculatorOnly("round", faultingUnary<Round>, &Route::round);
-    calculatorOnly("store", faultingUnary<Store>, &Route::store);
-    calculatorOnly("compare", compareOf, &Route::compare);
+    calculatorOnly("floor", floorOf, &Operations::floor);
+    calculatorOnly("round", faultingUnary<Round>, &Operations::round);
+    calculatorOnly("store", faultingUnary<Store>, &Operations::store);
+    calculatorOnly("compare", compareOf, &Operations::compare);
     return true;
 }();
 

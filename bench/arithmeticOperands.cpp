@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/arithmeticOperands.hpp"
 
+#include "arithmetic/load.hpp"
+#include "arithmetic/software.hpp"
+
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
@@ -20,16 +23,16 @@ constexpr float calculatorReals[] = {
 };
 
 Float80 real(float x) {
-    return software::load(x);
+    return load(x);
 }
 
 Float80 quotient(Float80 a, Float80 b) {
-    unsigned faults = 0;
+    Faults faults = 0;
     return software::divide(a, b, faults);
 }
 
 Float80 product(Float80 a, Float80 b) {
-    unsigned faults = 0;
+    Faults faults = 0;
     return software::multiply(a, b, faults);
 }
 

@@ -1,11 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/scanNumber.hpp"
 
-#include "arithmetic/float80.hpp"
+#include "arithmetic/load.hpp"
+#include "arithmetic/powersOfTen.hpp"
+#include "arithmetic/route.hpp"
 #include "runtime/messages.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -24,105 +25,6 @@ constexpr bool isDigit(char c) {
 }
 constexpr bool isTypeCharacter(char c) {
     return c == '!' || c == '#' || c == '%' || c == '&';
-}
-
-// Powers of ten in the extended format, correctly rounded (nearest, ties to
-// even), built at compile time from the exact integers 10^k.
-
-constexpr int largestPower = 400; // beyond it every value overflows or is zero
-
-struct ExtendedPower {
-    std::uint64_t significand = 0; // top bit set
-    int exponent = 0;              // value = significand × 2^exponent
-};
-
-constexpr std::size_t limbCount = 44; // 1408 bits hold 10^400 (1329 bits)
-using Limbs = std::array<std::uint32_t, limbCount>;
-
-constexpr int topBit(const Limbs& a) {
-    for (int i = static_cast<int>(limbCount) - 1; i >= 0; --i) {
-        const std::uint32_t w = a[static_cast<std::size_t>(i)];
-        if (w != 0) {
-            int bit = 31;
-            while ((w >> bit) == 0) --bit;
-            return i * 32 + bit;
-        }
-    }
-    return -1;
-}
-
-constexpr std::uint32_t limbAt(const Limbs& a, int i) {
-    return i < static_cast<int>(limbCount) ? a[static_cast<std::size_t>(i)] : 0;
-}
-
-// The 64 bits of a from bit position p upwards.
-constexpr std::uint64_t bitsFrom(const Limbs& a, int p) {
-    const int w = p / 32;
-    const int s = p % 32;
-    const std::uint64_t low = limbAt(a, w) | (std::uint64_t{limbAt(a, w + 1)} << 32);
-    const std::uint64_t high = limbAt(a, w + 2);
-    return (low >> s) | (s != 0 ? high << (64 - s) : 0);
-}
-
-// Whether any bit of a below position p is set.
-constexpr bool anyBitBelow(const Limbs& a, int p) {
-    const int w = p / 32;
-    for (int i = 0; i < w; ++i)
-        if (a[static_cast<std::size_t>(i)] != 0) return true;
-    const int s = p % 32;
-    return s != 0 && (a[static_cast<std::size_t>(w)] & ((std::uint32_t{1} << s) - 1)) != 0;
-}
-
-constexpr ExtendedPower roundedTo64Bits(const Limbs& a) {
-    const int top = topBit(a);
-    if (top < 64) {
-        const std::uint64_t exact = bitsFrom(a, 0);
-        return {exact << (63 - top), top - 63};
-    }
-    const int low = top - 63;
-    std::uint64_t significand = bitsFrom(a, low);
-    const bool half = ((a[static_cast<std::size_t>((low - 1) / 32)] >> ((low - 1) % 32)) & 1) != 0;
-    const bool rest = anyBitBelow(a, low - 1);
-    int exponent = low;
-    if (half && (rest || (significand & 1) != 0)) {
-        ++significand;
-        if (significand == 0) {
-            significand = std::uint64_t{1} << 63;
-            ++exponent;
-        }
-    }
-    return {significand, exponent};
-}
-
-constexpr std::array<ExtendedPower, largestPower + 1> makePowersOfTen() {
-    std::array<ExtendedPower, largestPower + 1> powers{};
-    Limbs value{};
-    value[0] = 1;
-    for (int k = 0; k <= largestPower; ++k) {
-        powers[static_cast<std::size_t>(k)] = roundedTo64Bits(value);
-        std::uint64_t carry = 0;
-        for (auto& limb : value) {
-            const std::uint64_t product = std::uint64_t{limb} * 10 + carry;
-            limb = static_cast<std::uint32_t>(product);
-            carry = product >> 32;
-        }
-    }
-    return powers;
-}
-
-constexpr auto powersOfTen = makePowersOfTen();
-
-static_assert(powersOfTen[0].significand == std::uint64_t{1} << 63 &&
-              powersOfTen[0].exponent == -63);
-static_assert(powersOfTen[19].significand == 0x8AC7230489E80000 && powersOfTen[19].exponent == 0);
-static_assert(powersOfTen[28].significand == 0x813F3978F8940984 && powersOfTen[28].exponent == 30);
-static_assert(powersOfTen[29].significand == 0xA18F07D736B90BE5 && powersOfTen[29].exponent == 33);
-static_assert(powersOfTen[400].significand == 0xDA763FC8CB9FF9E6 &&
-              powersOfTen[400].exponent == 1265);
-
-Float80 powerOfTen(std::int64_t k) {
-    const ExtendedPower p = powersOfTen[static_cast<std::size_t>(k)];
-    return {p.significand, static_cast<std::uint16_t>(p.exponent + 63 + extendedBias)};
 }
 
 // The item and what the conversion found about it.
@@ -166,17 +68,19 @@ constexpr std::int64_t exponentCap = 1'000'000'000'000'000; // far beyond any re
 // then rounded once, where multiplying by a rounded 10^scale would round twice.
 bool decimalValue(std::uint64_t digits, std::int64_t scale, bool negative, double& result) {
     result = 0;
-    if (digits == 0 || scale < -largestPower) return true;
-    if (scale > largestPower) return false;
+    if (digits == 0 || scale < -largestPowerOfTen) return true;
+    if (scale > largestPowerOfTen) return false;
     // No fault can arise: 10^418 and 10^-400 lie well inside the extended range.
-    unsigned faults = 0;
-    const Float80 whole = software::loadInteger(false, digits);
-    const Float80 extended = scale >= 0 ? software::multiply(whole, powerOfTen(scale), faults)
-                                        : software::divide(whole, powerOfTen(-scale), faults);
+    // The operations are exact or correctly rounded: the same on either route.
+    const Operations& arithmetic = route::current();
+    Faults faults = 0;
+    const Float80 whole = loadInteger(false, digits);
+    const auto power = static_cast<int>(scale >= 0 ? scale : -scale);
+    const Float80 extended = scale >= 0 ? arithmetic.multiply(whole, powerOfTen(power), faults)
+                                        : arithmetic.divide(whole, powerOfTen(power), faults);
     constexpr double largestDouble = std::numeric_limits<double>::max();
-    if (software::compare(extended, software::loadDouble(largestDouble)) != Ordering::less)
-        return false;
-    result = software::storeDouble(extended);
+    if (arithmetic.compare(extended, loadDouble(largestDouble)) != Ordering::less) return false;
+    result = arithmetic.storeDouble(extended);
     if (!(result < largestDouble)) return false;
     if (negative) result = -result;
     return true;

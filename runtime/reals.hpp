@@ -2,6 +2,7 @@
 #pragma once
 
 #include "arithmetic/float80.hpp"
+#include "arithmetic/load.hpp"
 
 namespace veskaron {
 
@@ -16,7 +17,7 @@ struct Real {
     float value = 0;
     constexpr Real() = default;
     constexpr explicit Real(float v) : value(v) {}
-    constexpr operator Extended() const { return Extended{software::load(value)}; }
+    constexpr operator Extended() const { return Extended{load(value)}; }
 };
 
 // The four operations: the exact result rounded once to 64 significant bits.

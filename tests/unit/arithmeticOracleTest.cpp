@@ -18,7 +18,8 @@
 #include <random>
 #include <string>
 
-#include "arithmetic/arithmeticRoute.hpp"
+#include "arithmetic/route.hpp"
+#include "arithmetic/x87.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/stops.hpp"
 #include "tests/unit/float80Testing.hpp"
@@ -74,7 +75,7 @@ struct Outcome {
 };
 
 // The run-time error of the first fault, as the public operations raise it.
-unsigned errorOfFaults(unsigned faults) {
+unsigned errorOfFaults(Faults faults) {
     if ((faults & invalidFault) != 0) return overflowError;
     if ((faults & zeroDivideFault) != 0) return divisionByZero;
     if ((faults & overflowFault) != 0) return overflowError;
@@ -150,7 +151,7 @@ public:
         case 1: return fromParts(coin(), below(largestField + 1), bits());
         case 2: return nearPowerOfTwo();
         case 3: return nearThreshold();
-        case 4: return software::load(real());
+        case 4: return load(real());
         case 5: return moderate();
         case 6: return sparse();
         default: return special();
@@ -198,10 +199,10 @@ public:
             largest,
             smallestNormal,
             smallestSubnormal,
-            software::loadDouble(0x1p128 - 0x1p103),
-            software::loadDouble(0x1p128),
-            software::load(FLT_MAX),
-            software::load(FLT_MIN),
+            loadDouble(0x1p128 - 0x1p103),
+            loadDouble(0x1p128),
+            load(FLT_MAX),
+            load(FLT_MIN),
             scaled(1, -149),
             scaled(1, -150),
             scaled(1, 8191),
@@ -217,16 +218,9 @@ public:
     Float80 moderate() { return fromParts(coin(), extendedBias - 80 + below(160), bits()); }
 
     Float80 special() {
-        static const std::array<Float80, 10> values{software::loadDouble(0.0),
-                                                    software::loadDouble(-0.0),
-                                                    software::loadDouble(1),
-                                                    software::loadDouble(-1),
-                                                    software::loadDouble(0.5),
-                                                    software::loadDouble(2),
-                                                    software::loadDouble(3),
-                                                    software::loadDouble(10),
-                                                    infinity(),
-                                                    infinity(true)};
+        static const std::array<Float80, 10> values{
+            loadDouble(0.0), loadDouble(-0.0), loadDouble(1),  loadDouble(-1), loadDouble(0.5),
+            loadDouble(2),   loadDouble(3),    loadDouble(10), infinity(),     infinity(true)};
         return values[below(values.size())];
     }
 
@@ -260,7 +254,7 @@ public:
             const Float80 b = scaled(odd, exponent);
             return coin() ? negated(b) : b;
         }
-        default: return forDivision && coin() ? software::loadDouble(0) : any();
+        default: return forDivision && coin() ? loadDouble(0) : any();
         }
     }
 
@@ -270,13 +264,12 @@ public:
         switch (below(4)) {
         case 0: return any();
         case 1: {
-            const Float80 half =
-                software::loadDouble(static_cast<double>(below(70000)) - 35000 + 0.5);
+            const Float80 half = loadDouble(static_cast<double>(below(70000)) - 35000 + 0.5);
             return below(3) == 0 ? half : stepped(half, 1 + below(2), coin());
         }
         case 2: {
             const double edges[] = {32767.5, -32768.5, 32767, -32768, 0.5, -0.5};
-            const Float80 value = software::loadDouble(edges[below(std::size(edges))]);
+            const Float80 value = loadDouble(edges[below(std::size(edges))]);
             return stepped(value, below(3), coin());
         }
         default: return fromParts(coin(), extendedBias - 2 + below(20), bits());
@@ -293,11 +286,10 @@ public:
             const float neighbour =
                 std::bit_cast<float>(static_cast<std::uint32_t>(bits()) & 0x7F7FFFFFu);
             // The midpoint of a real and the next: exact in extended.
-            unsigned faults = 0;
+            Faults faults = 0;
             const Float80 sum =
-                software::add(software::load(neighbour),
-                              software::load(std::nextafter(neighbour, FLT_MAX)), faults);
-            const Float80 tie = software::multiply(sum, software::loadDouble(0.5), faults);
+                software::add(load(neighbour), load(std::nextafter(neighbour, FLT_MAX)), faults);
+            const Float80 tie = software::multiply(sum, loadDouble(0.5), faults);
             const Float80 value = below(3) == 0 ? tie : stepped(tie, 1, coin());
             return coin() ? negated(value) : value;
         }
@@ -336,7 +328,7 @@ private:
 };
 
 using MpfrOperation = int (*)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
-using Operation = Float80 (*)(Float80, Float80, unsigned&);
+using Operation = Float80 (*)(Float80, Float80, Faults&);
 
 struct BasicOperation {
     const char* name;
@@ -376,7 +368,7 @@ TEST_F(ArithmeticOracleTest, basicOperationsMatchCorrectRounding) {
             bool tie = false;
             const Outcome expected = oracleBinary(operation.oracle, a, b, tie);
             ties += tie;
-            unsigned faults = 0;
+            Faults faults = 0;
             const Float80 value = operation.own(a, b, faults);
             const Outcome actual{errorOfFaults(faults), value};
             if (!(expected == actual)) mismatch(operation.name, a, b, expected, actual);
@@ -413,10 +405,10 @@ TEST_F(ArithmeticOracleTest, storeMatchesRoundingToBinary32) {
         // No real holds an infinity or a NaN.
         if (mpfr_inf_p(result) || mpfr_nan_p(result)) expected.error = overflowError;
         const float expectedReal = mpfr_get_flt(result, MPFR_RNDN);
-        if (expected.error == 0) expected.value = software::load(expectedReal);
-        unsigned faults = 0;
+        if (expected.error == 0) expected.value = load(expectedReal);
+        Faults faults = 0;
         const float stored = software::store(a, faults);
-        const Outcome actual{errorOfFaults(faults), software::load(stored)};
+        const Outcome actual{errorOfFaults(faults), load(stored)};
         if (!(expected == actual)) mismatch("store", a, {}, expected, actual);
         overflows += expected.error != 0;
         subnormals += expected.error == 0 && expectedReal != 0 && std::fabs(expectedReal) < FLT_MIN;
@@ -448,9 +440,8 @@ TEST_F(ArithmeticOracleTest, floorAndRoundMatchExactIntegers) {
             mpfr_cmp_si(integer, 32767) > 0)
             expectedRound.error = overflowError;
         else
-            expectedRound.value =
-                software::loadDouble(static_cast<double>(mpfr_get_si(integer, MPFR_RNDN)));
-        unsigned faults = 0;
+            expectedRound.value = loadDouble(static_cast<double>(mpfr_get_si(integer, MPFR_RNDN)));
+        Faults faults = 0;
         const Float80 rounded = software::round(a, faults);
         const Outcome actualRound{errorOfFaults(faults), rounded};
         if (!(expectedRound == actualRound)) mismatch("round", a, {}, expectedRound, actualRound);
@@ -511,7 +502,7 @@ TEST_F(ArithmeticOracleTest, softwareAndX87RoutesAgreeBitForBit) {
                 const Float80 a = operands.anyBits();
                 const Float80 b = operands.coin() ? operands.anyBits()
                                                   : operands.partner(a, route.x87 == x87::divide);
-                unsigned softwareFaults = 0, x87Faults = 0;
+                Faults softwareFaults = 0, x87Faults = 0;
                 const Float80 own = route.software(a, b, softwareFaults);
                 const Float80 unit = route.x87(a, b, x87Faults);
                 if (own != unit || softwareFaults != x87Faults)
@@ -523,7 +514,7 @@ TEST_F(ArithmeticOracleTest, softwareAndX87RoutesAgreeBitForBit) {
             const Float80 b = operands.coin() ? operands.anyBits() : operands.forStore();
             if (software::floor(a) != x87::floor(a))
                 mismatch("floor", a, {}, {0, x87::floor(a)}, {0, software::floor(a)});
-            unsigned softwareFaults = 0, x87Faults = 0;
+            Faults softwareFaults = 0, x87Faults = 0;
             const Float80 own = software::round(a, softwareFaults);
             const Float80 unit = x87::round(a, x87Faults);
             if (own != unit || softwareFaults != x87Faults)
@@ -534,8 +525,23 @@ TEST_F(ArithmeticOracleTest, softwareAndX87RoutesAgreeBitForBit) {
             const float unitReal = x87::store(b, x87Faults);
             if (std::bit_cast<std::uint32_t>(ownReal) != std::bit_cast<std::uint32_t>(unitReal) ||
                 softwareFaults != x87Faults)
-                mismatch("store", b, {}, {x87Faults, software::load(unitReal)},
-                         {softwareFaults, software::load(ownReal)});
+                mismatch("store", b, {}, {x87Faults, load(unitReal)},
+                         {softwareFaults, load(ownReal)});
+            // storeDouble, the decimal scanner's last step: also at the ends
+            // of the binary64 range, subnormal and overflowing, and at its ties.
+            const int field =
+                extendedBias + (operands.coin() ? -1022 - static_cast<int>(operands.below(56))
+                                                : 1020 + static_cast<int>(operands.below(6)));
+            std::uint64_t significand = operands.bits() | integerBit;
+            if (operands.coin()) significand = (significand & ~std::uint64_t{0x7FF}) | 0x400;
+            const Float80 c =
+                operands.coin()
+                    ? operands.anyBits()
+                    : fromParts(operands.coin(), static_cast<unsigned>(field), significand);
+            const double ownDouble = software::storeDouble(c), unitDouble = x87::storeDouble(c);
+            if (std::bit_cast<std::uint64_t>(ownDouble) != std::bit_cast<std::uint64_t>(unitDouble))
+                mismatch("storeDouble", c, {}, {0, loadDouble(unitDouble)},
+                         {0, loadDouble(ownDouble)});
         }
         EXPECT_EQ(mismatches, 0);
     } else {
@@ -551,11 +557,11 @@ Float80 powerBase(Operands& operands) {
         x.signExponent &= extendedExponentMask;
         return x;
     }
-    case 1: return software::load(std::fabs(operands.real()));
+    case 1: return load(std::fabs(operands.real()));
     default: {
         const double offset = std::ldexp(static_cast<double>(operands.bits() >> 11),
                                          -53 - static_cast<int>(operands.below(12)));
-        return software::loadDouble(operands.coin() ? 1 + offset : 1 - offset);
+        return loadDouble(operands.coin() ? 1 + offset : 1 - offset);
     }
     }
 }
@@ -586,7 +592,7 @@ TEST_F(ArithmeticOracleTest, powerIsWithinAFewUnitsOfTheExactPower) {
         const double t = exponent * logBase;
         if (t == 0 || !(std::fabs(t) < 16000)) continue; // a normal result
 
-        const Float80 own = power(Extended{base}, Extended{software::loadDouble(exponent)}).value;
+        const Float80 own = power(Extended{base}, Extended{loadDouble(exponent)}).value;
         mpfr_set_d(y, exponent, MPFR_RNDN);
         mpfr_pow(exact, x, y, MPFR_RNDN);
         toMpfr(ours, own);

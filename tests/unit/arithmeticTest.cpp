@@ -7,8 +7,9 @@
 #include <gtest/gtest.h>
 #include <random>
 
-#include "arithmetic/arithmeticRoute.hpp"
-#include "arithmetic/softwareWords.hpp"
+#include "arithmetic/route.hpp"
+#include "arithmetic/software/primitives.hpp"
+#include "arithmetic/x87.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/stops.hpp"
 #include "tests/unit/float80Testing.hpp"
@@ -22,7 +23,7 @@ using namespace testing80;
 constexpr Real oneThird{std::bit_cast<float>(0x3EAAAAABu)};
 
 constexpr Float80 d(double value) {
-    return software::loadDouble(value);
+    return loadDouble(value);
 }
 Extended ext(double value) {
     return Extended{d(value)};
@@ -71,12 +72,12 @@ TEST_F(ArithmeticTest, aRealLoadsExactly) {
     static_assert(Extended(Real{FLT_MAX}).value == scaled(0xFFFFFF, 104));
     static_assert(Extended(Real{0x1p-149f}).value == scaled(1, -149)); // subnormal
     static_assert(Extended(Real{0x3p-149f}).value == scaled(3, -149));
-    EXPECT_EQ(software::load(std::bit_cast<float>(0x7F800000u)), infinity());
-    EXPECT_EQ(software::load(std::bit_cast<float>(0xFF800000u)), infinity(true));
+    EXPECT_EQ(load(std::bit_cast<float>(0x7F800000u)), infinity());
+    EXPECT_EQ(load(std::bit_cast<float>(0xFF800000u)), infinity(true));
     // A NaN keeps its payload and comes in quiet.
-    EXPECT_EQ(software::load(std::bit_cast<float>(0x7F800001u)), bits(0x7FFF, 0xC000010000000000));
-    EXPECT_EQ(software::loadDouble(0x1p-1074), scaled(1, -1074));
-    EXPECT_EQ(software::loadDouble(-1.5), negated(scaled(3, -1)));
+    EXPECT_EQ(load(std::bit_cast<float>(0x7F800001u)), bits(0x7FFF, 0xC000010000000000));
+    EXPECT_EQ(loadDouble(0x1p-1074), scaled(1, -1074));
+    EXPECT_EQ(loadDouble(-1.5), negated(scaled(3, -1)));
 }
 
 struct PowerCase {
@@ -221,7 +222,7 @@ TEST_F(ArithmeticTest, settingsAreRestoredFromAnyState) {
         else
             x87::setSettings();
 
-        unsigned faults = 0;
+        Faults faults = 0;
         EXPECT_EQ(x87::add(d(1), scaled(1, -63), faults), scaled(0x8000000000000001, -63));
         EXPECT_EQ(x87::add(d(1), scaled(1, -64), faults), d(1));
         EXPECT_EQ(faults, 0u);
@@ -337,7 +338,7 @@ TEST_F(ArithmeticTest, faultsOfBasicOperationsRaiseTheirErrors) {
 TEST_F(ArithmeticTest, flagsRaisedBeforeAnOperationAreNotItsFaults) {
     if constexpr (x87Available) {
         // Leaves the x87 zero-divide and invalid flags set.
-        unsigned faults = 0;
+        Faults faults = 0;
         x87::divide(d(1), d(0), faults);
         x87::divide(d(0), d(0), faults);
     }
@@ -370,13 +371,13 @@ TEST_F(ArithmeticTest, aNaNOperandComesOutAsTheX87GivesIt) {
         {unnormal, quietSmall, defaultNaN, true},
         {bits(0x7FFF, 0), d(1), defaultNaN, true}, // a pseudo-infinity
     };
-    using Operation = Float80 (*)(Float80, Float80, unsigned&);
+    using Operation = Float80 (*)(Float80, Float80, Faults&);
     for (const Operation operation :
          {software::add, software::subtract, software::multiply, software::divide}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(::testing::Message() << ::testing::PrintToString(c.a) << " and "
                                               << ::testing::PrintToString(c.b));
-            unsigned faults = 0;
+            Faults faults = 0;
             EXPECT_EQ(operation(c.a, c.b, faults), c.result);
             EXPECT_EQ(faults, c.invalid ? unsigned{invalidFault} : 0u);
         }
@@ -384,7 +385,7 @@ TEST_F(ArithmeticTest, aNaNOperandComesOutAsTheX87GivesIt) {
 }
 
 TEST_F(ArithmeticTest, aPseudoDenormalCountsAsTheSmallestNormal) {
-    unsigned faults = 0;
+    Faults faults = 0;
     EXPECT_EQ(software::add(bits(0, integerBit | 1), d(0), faults), bits(1, integerBit | 1));
     EXPECT_EQ(software::multiply(bits(0, integerBit), d(1), faults), smallestNormal);
     EXPECT_EQ(software::compare(bits(0, integerBit), smallestNormal), Ordering::equal);
@@ -462,11 +463,11 @@ TEST_F(ArithmeticTest, wordArithmeticInHalvesMatchesTheWideIntegers) {
     std::mt19937_64 random(0x5EED0010);
     for (int i = 0; i < 20000; ++i) {
         const std::uint64_t a = random(), b = random() | integerBit;
-        const software::Words product = software::multiplyWords(a, b);
-        const software::Words halves = software::portableMultiply(a, b);
+        const software::TwoWords product = software::multiplyWords(a, b);
+        const software::TwoWords halves = software::portableMultiply(a, b);
         EXPECT_EQ(halves.high, product.high);
         EXPECT_EQ(halves.low, product.low);
-        const software::Words dividend{random() % b, random()};
+        const software::TwoWords dividend{random() % b, random()};
         const software::QuotientWord q = software::divideWords(dividend, b);
         const software::QuotientWord inHalves = software::portableDivide(dividend, b);
         EXPECT_EQ(inHalves.quotient, q.quotient);

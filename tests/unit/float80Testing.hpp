@@ -10,6 +10,8 @@
 #include <random>
 
 #include "arithmetic/float80.hpp"
+#include "arithmetic/load.hpp"
+#include "arithmetic/software.hpp"
 
 namespace veskaron {
 
@@ -42,7 +44,7 @@ constexpr Float80 bits(std::uint16_t signExponent, std::uint64_t significand) {
 
 // m × 2^e exactly, for a normal result.
 constexpr Float80 scaled(std::uint64_t m, int e) {
-    Float80 x = software::loadInteger(false, m);
+    Float80 x = loadInteger(false, m);
     if (m != 0) x.signExponent = static_cast<std::uint16_t>(x.signExponent + e);
     return x;
 }

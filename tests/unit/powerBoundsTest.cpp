@@ -10,8 +10,9 @@
 #include <mpfr.h>
 #include <random>
 
-#include "arithmetic/softwarePowerFast.hpp"
-#include "arithmetic/softwarePowerPrecise.hpp"
+#include "arithmetic/software/approximation.hpp"
+#include "arithmetic/software/powerFast.hpp"
+#include "arithmetic/software/powerPrecise.hpp"
 #include "tests/unit/oracleScale.hpp"
 #include "tests/unit/powerReference.hpp"
 
@@ -182,7 +183,7 @@ template <int N> void checkRoundingTest(int slack, int count) {
             unsigned carry = 0;
             for (int k = 0; k < N - 1; ++k)
                 a.word[k] =
-                    random() & 1 ? wide::addCarry(a.word[k], step.word[k], carry) : a.word[k];
+                    random() & 1 ? software::addCarry(a.word[k], step.word[k], carry) : a.word[k];
         }
         const int ranges[] = {16383 - static_cast<int>(random() % 40000) % 16383,
                               -16382 - static_cast<int>(random() % 70),
@@ -192,8 +193,8 @@ template <int N> void checkRoundingTest(int slack, int count) {
 
         Float80 rounded;
         const bool decided = software::roundingDecided(a, negative, slack, rounded);
-        const bool bothEnds = (software::roundToExtended(wide::lowerBound(a, slack), negative) ==
-                               software::roundToExtended(wide::upperBound(a, slack), negative));
+        const bool bothEnds = (software::narrowToExtended(wide::lowerBound(a, slack), negative) ==
+                               software::narrowToExtended(wide::upperBound(a, slack), negative));
         // The quick test may leave open what both ends decide only where an
         // end is exactly one half of the last place.
         ASSERT_TRUE(bothEnds || !decided) << N << " words, exponent " << a.exponent;

@@ -8,9 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "arithmetic/float80.hpp"
-#include "arithmetic/softwarePowerFast.hpp"
-#include "arithmetic/softwarePowerPrecise.hpp"
-#include "arithmetic/softwarePowerSteps.hpp"
+#include "arithmetic/software.hpp"
+#include "arithmetic/software/approximation.hpp"
+#include "arithmetic/software/powerFast.hpp"
+#include "arithmetic/software/powerSteps.hpp"
 #include "tests/unit/powerReference.hpp"
 
 namespace veskaron {
@@ -47,12 +48,11 @@ TEST(PowerHardCasesTest, log2ProductsNearATieTakeThePreciseRoute) {
                 EXPECT_TRUE(t == expected)
                     << describe(y) << ": " << describe(t) << " for " << describe(expected);
 
-                software::PowerFault fault;
+                Faults fault = 0;
                 const Float80 result = software::power(three, y, fault);
                 const powerReference::Result reference = powerReference::power(three, y);
-                EXPECT_EQ(static_cast<int>(fault), static_cast<int>(reference.fault));
-                EXPECT_TRUE(reference.fault != powerReference::Fault::none ||
-                            (result == reference.value))
+                EXPECT_EQ(fault, reference.fault);
+                EXPECT_TRUE(reference.fault != 0 || (result == reference.value))
                     << "3^" << describe(y) << ": " << describe(result) << " for "
                     << describe(reference.value);
             }

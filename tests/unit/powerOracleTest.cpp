@@ -14,6 +14,8 @@
 #include <string>
 
 #include "arithmetic/float80.hpp"
+#include "arithmetic/software.hpp"
+#include "arithmetic/x87.hpp"
 #include "tests/unit/float80Testing.hpp"
 #include "tests/unit/oracleScale.hpp"
 #include "tests/unit/powerReference.hpp"
@@ -39,15 +41,6 @@ Float80 combine(Float80 a, Float80 b,
     powerReference::setNumber(y, b);
     const int ternary = operation(result, x, y, MPFR_RNDN);
     return powerReference::roundToExtended(result, ternary);
-}
-
-software::PowerFault expectedFault(powerReference::Fault fault) {
-    switch (fault) {
-    case powerReference::Fault::illegalFunctionCall:
-        return software::PowerFault::illegalFunctionCall;
-    case powerReference::Fault::overflow: return software::PowerFault::overflow;
-    default: return software::PowerFault::none;
-    }
 }
 
 // Random operands in the ranges that the calculator and the format give.
@@ -135,11 +128,10 @@ protected:
     // software::power against the reference; the first mismatches are shown.
     powerReference::Result check(Float80 base, Float80 exponent) {
         const powerReference::Result expected = powerReference::power(base, exponent);
-        software::PowerFault fault;
+        Faults fault = 0;
         const Float80 actual = software::power(base, exponent, fault);
         ++checked;
-        const bool same = fault == expectedFault(expected.fault) &&
-                          (fault != software::PowerFault::none || (actual == expected.value));
+        const bool same = fault == expected.fault && (fault != 0 || (actual == expected.value));
         if (same) return expected;
         if (++mismatches <= 10)
             ADD_FAILURE() << "power(" << powerReference::describe(base) << ", "
@@ -152,7 +144,7 @@ protected:
     }
 
     static Float80 softwareSquare(Float80 x) {
-        software::PowerFault fault;
+        Faults fault = 0;
         return software::power(x, load(2.0f), fault);
     }
 };
@@ -165,8 +157,8 @@ TEST_F(PowerOracleTest, gaugeLawPowersAreCorrectlyRounded) {
     for (int i = scaledCount(300000); i > 0; --i) {
         const powerReference::Result result = check(ratio, load(operands.gauge()));
         const unsigned field = result.value.signExponent & 0x7FFF;
-        overflows += result.fault != powerReference::Fault::none;
-        if (result.fault != powerReference::Fault::none) continue;
+        overflows += result.fault != 0;
+        if (result.fault != 0) continue;
         infinities += field == 0x7FFF;
         subnormals += field == 0 && result.value.significand != 0;
         zeros += field == 0 && result.value.significand == 0;
@@ -234,12 +226,11 @@ TEST_F(PowerOracleTest, x87AgreesWhereverItsPowerIsCorrectlyRounded) {
     Operands operands(0x9A0E0006);
     int differences = 0, compared = 0;
     const auto compare = [&](Float80 base, Float80 exponent) {
-        software::PowerFault ownFault, x87Fault;
+        Faults ownFault = 0, x87Fault = 0;
         const Float80 own = software::power(base, exponent, ownFault);
         const Float80 x87 = x87::power(base, exponent, x87Fault);
         ++compared;
-        if (ownFault == x87Fault && (ownFault != software::PowerFault::none || (own == x87)))
-            return;
+        if (ownFault == x87Fault && (ownFault != 0 || (own == x87))) return;
         ++differences;
         check(base, exponent);
     };

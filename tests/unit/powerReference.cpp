@@ -104,10 +104,10 @@ Result power(Float80 base, Float80 exponent) {
     setNumber(x, base);
     setNumber(y, exponent);
 
-    if (mpfr_zero_p(y)) return {Fault::none, one};
+    if (mpfr_zero_p(y)) return {0, one};
     if (mpfr_zero_p(x)) {
-        if (mpfr_sgn(y.get()) < 0 && !mpfr_nan_p(y)) return {Fault::illegalFunctionCall, zero};
-        return {Fault::none, zero};
+        if (mpfr_sgn(y.get()) < 0 && !mpfr_nan_p(y)) return {domainFault, zero};
+        return {0, zero};
     }
     bool negate = false;
     if (!mpfr_nan_p(x) && mpfr_sgn(x.get()) < 0) {
@@ -115,7 +115,7 @@ Result power(Float80 base, Float80 exponent) {
         mpfr_abs(magnitude, y, MPFR_RNDN);
         if (!mpfr_integer_p(magnitude) || mpfr_cmp_ui(magnitude, 1) < 0 ||
             mpfr_cmp_ui_2exp(magnitude, 1, 64) >= 0)
-            return {Fault::illegalFunctionCall, zero};
+            return {domainFault, zero};
         mpfr_div_2ui(half, magnitude, 1, MPFR_RNDN);
         negate = !mpfr_integer_p(half);
         mpfr_abs(x, x, MPFR_RNDN);
@@ -127,7 +127,7 @@ Result power(Float80 base, Float80 exponent) {
         Number log(64);
         mpfr_log2(log, x, MPFR_RNDN);
         mpfr_mul(t, log, y, MPFR_RNDN);
-        if (mpfr_nan_p(t)) return {Fault::overflow, zero};
+        if (mpfr_nan_p(t)) return {overflowFault, zero};
     } else {
         setNumber(t, roundedLogProduct(x, y, isPowerOfTwo(base)));
     }
@@ -136,8 +136,8 @@ Result power(Float80 base, Float80 exponent) {
     Number limit(64);
     mpfr_set_d(limit, 32767.5, MPFR_RNDN);
     if (mpfr_cmpabs(t, limit) >= 0) {
-        if (mpfr_sgn(t.get()) < 0) return {Fault::none, zero};
-        return {Fault::overflow, zero};
+        if (mpfr_sgn(t.get()) < 0) return {0, zero};
+        return {overflowFault, zero};
     }
 
     // Steps 6 and 7.
@@ -157,7 +157,7 @@ Result power(Float80 base, Float80 exponent) {
     // Steps 8 and 9.
     mpfr_mul_2si(r, r, mpfr_get_si(n, MPFR_RNDN), MPFR_RNDN);
     if (negate) mpfr_neg(r, r, MPFR_RNDN);
-    return {Fault::none, roundToExtended(r, 0)};
+    return {0, roundToExtended(r, 0)};
 }
 
 Float80 load(float value) {

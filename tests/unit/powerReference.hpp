@@ -10,6 +10,8 @@
 #include <string>
 
 #include "arithmetic/float80.hpp"
+#include "arithmetic/load.hpp"
+#include "arithmetic/software.hpp"
 
 namespace veskaron::powerReference {
 
@@ -66,10 +68,10 @@ Float80 roundToExtended(mpfr_ptr v, int ternary);
 // The bits of v, which must be an extended value.
 Float80 bitsOf(mpfr_ptr v);
 
-enum class Fault { none, illegalFunctionCall, overflow };
-
+// The fault of a step, as the arithmetic flags it: domainFault (steps 2 and
+// 3) or overflowFault (steps 4 and 5).
 struct Result {
-    Fault fault = Fault::none;
+    Faults fault = 0;
     Float80 value;
 };
 

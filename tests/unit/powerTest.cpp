@@ -18,7 +18,6 @@ using powerReference::describe;
 using powerReference::extended;
 using powerReference::load;
 using powerReference::topBit;
-using Fault = software::PowerFault;
 
 constexpr Float80 positiveZero{0, 0};
 constexpr Float80 negativeZero{0, 0x8000};
@@ -43,29 +42,29 @@ struct Case {
     const char* what;
     Float80 base;
     Float80 exponent;
-    Fault fault;
+    Faults fault;
     Float80 value; // where there is no fault
 };
 
 Case valueCase(const char* what, Float80 base, Float80 exponent, Float80 value) {
-    return {what, base, exponent, Fault::none, value};
+    return {what, base, exponent, 0, value};
 }
 
-Case faultCase(const char* what, Float80 base, Float80 exponent, Fault fault) {
+Case faultCase(const char* what, Float80 base, Float80 exponent, Faults fault) {
     return {what, base, exponent, fault, positiveZero};
 }
 
 void expectPower(const Case& c) {
-    Fault fault;
+    Faults fault = 0;
     const Float80 actual = software::power(c.base, c.exponent, fault);
     EXPECT_EQ(fault, c.fault) << c.what;
-    if (c.fault == Fault::none) {
+    if (c.fault == 0) {
         EXPECT_TRUE(actual == c.value)
             << c.what << ": " << describe(actual) << " for " << describe(c.value);
     }
     const powerReference::Result reference = powerReference::power(c.base, c.exponent);
-    EXPECT_EQ(static_cast<int>(reference.fault), static_cast<int>(c.fault)) << c.what;
-    if (c.fault == Fault::none) {
+    EXPECT_EQ(reference.fault, c.fault) << c.what;
+    if (c.fault == 0) {
         EXPECT_TRUE(reference.value == c.value) << c.what << ": the reference";
     }
 }
@@ -78,14 +77,14 @@ TEST(PowerTest, errorsValuesAndSpecialOperands) {
         valueCase("NaN^0", notANumber, negativeZero, load(1)),
         valueCase("0^2", positiveZero, load(2), positiveZero),
         valueCase("-0^2", negativeZero, load(2), positiveZero),
-        faultCase("0^-1", positiveZero, load(-1), Fault::illegalFunctionCall),
-        faultCase("-0^-1", negativeZero, load(-1), Fault::illegalFunctionCall),
+        faultCase("0^-1", positiveZero, load(-1), domainFault),
+        faultCase("-0^-1", negativeZero, load(-1), domainFault),
         valueCase("0^NaN", positiveZero, notANumber, positiveZero),
-        faultCase("(-8)^(1/3)", load(-8), oneThird, Fault::illegalFunctionCall),
-        faultCase("(-2)^0.5", load(-2), load(0.5f), Fault::illegalFunctionCall),
-        faultCase("(-2)^2^64", load(-2), powerOfTwo(64), Fault::illegalFunctionCall),
-        faultCase("(-2)^NaN", load(-2), notANumber, Fault::illegalFunctionCall),
-        faultCase("(-2)^inf", load(-2), infinity, Fault::illegalFunctionCall),
+        faultCase("(-8)^(1/3)", load(-8), oneThird, domainFault),
+        faultCase("(-2)^0.5", load(-2), load(0.5f), domainFault),
+        faultCase("(-2)^2^64", load(-2), powerOfTwo(64), domainFault),
+        faultCase("(-2)^NaN", load(-2), notANumber, domainFault),
+        faultCase("(-2)^inf", load(-2), infinity, domainFault),
         valueCase("(-3)^2", load(-3), load(2), load(9)),
         valueCase("(-2)^3", load(-2), load(3), load(-8)),
         valueCase("(-2)^-3", load(-2), load(-3), load(-0.125f)),
@@ -104,12 +103,12 @@ TEST(PowerTest, errorsValuesAndSpecialOperands) {
         valueCase("1000^(1/3)", load(1000), oneThird, {0xA00000B834F1BF1F, 16386}),
         valueCase("10^2", load(10), load(2), {0xC7FFFFFFFFFFFFFF, 16389}),
         // Step 5 and the ends of the range.
-        faultCase("1.123^195793", load(1.123f), load(195793), Fault::overflow),
+        faultCase("1.123^195793", load(1.123f), load(195793), overflowFault),
         valueCase("1.123^100000", load(1.123f), load(100000), infinity),
         valueCase("1.123^-200000", load(1.123f), load(-200000), positiveZero),
-        faultCase("(-1.123)^195793", load(-1.123f), load(195793), Fault::overflow),
+        faultCase("(-1.123)^195793", load(-1.123f), load(195793), overflowFault),
         valueCase("(-1.123)^-200001", load(-1.123f), load(-200001), positiveZero),
-        faultCase("2^32767.5", load(2), load(32767.5f), Fault::overflow),
+        faultCase("2^32767.5", load(2), load(32767.5f), overflowFault),
         valueCase("2^-32767.5", load(2), load(-32767.5f), positiveZero),
         valueCase("2^32767", load(2), load(32767), infinity),
         valueCase("(-2)^32767", load(-2), load(32767), negativeInfinity),
@@ -123,14 +122,14 @@ TEST(PowerTest, errorsValuesAndSpecialOperands) {
         valueCase("(-0.5)^16445", load(-0.5f), load(16445), {1, 0x8000}),
         // Operands that are not finite: log2 of an infinity is infinite, and
         // an infinite exponent times log2 1 is not a number.
-        faultCase("inf^2", infinity, load(2), Fault::overflow),
+        faultCase("inf^2", infinity, load(2), overflowFault),
         valueCase("inf^-2", infinity, load(-2), positiveZero),
-        faultCase("(-inf)^3", negativeInfinity, load(3), Fault::overflow),
-        faultCase("1^inf", load(1), infinity, Fault::overflow),
+        faultCase("(-inf)^3", negativeInfinity, load(3), overflowFault),
+        faultCase("1^inf", load(1), infinity, overflowFault),
         valueCase("0.5^inf", load(0.5f), infinity, positiveZero),
         valueCase("2^-inf", load(2), negativeInfinity, positiveZero),
-        faultCase("NaN^2", notANumber, load(2), Fault::overflow),
-        faultCase("2^NaN", load(2), notANumber, Fault::overflow),
+        faultCase("NaN^2", notANumber, load(2), overflowFault),
+        faultCase("2^NaN", load(2), notANumber, overflowFault),
     };
     for (const Case& c : cases) expectPower(c);
 }
@@ -141,9 +140,9 @@ TEST(PowerTest, cubeRootsStoreAsTheCalculatorShowsThem) {
         float stored;
     } cases[] = {{1000, 10.000000953674316f}, {8, 2}, {27, 3}, {0.125f, 0.5f}};
     for (const auto& c : cases) {
-        Fault fault;
+        Faults fault = 0;
         const Float80 root = software::power(load(c.base), oneThird, fault);
-        EXPECT_EQ(fault, Fault::none);
+        EXPECT_EQ(fault, 0u);
         EXPECT_EQ(powerReference::store(root), c.stored) << c.base;
     }
 }
@@ -153,10 +152,10 @@ TEST(PowerTest, powersOfTwoAreExact) {
         for (int k = -400; k <= 400; ++k) {
             const long product = static_cast<long>(e) * k;
             if (product < -16445 || product > 16383) continue;
-            Fault fault;
+            Faults fault = 0;
             const Float80 result =
                 software::power(powerOfTwo(e), load(static_cast<float>(k)), fault);
-            ASSERT_EQ(fault, Fault::none);
+            ASSERT_EQ(fault, 0u);
             ASSERT_TRUE(result == powerOfTwo(static_cast<int>(product)))
                 << "(2^" << e << ")^" << k << " = " << describe(result);
         }

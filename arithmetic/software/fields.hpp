@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "arithmetic/float80.hpp"
-#include "arithmetic/softwareWords.hpp"
 
-// The pieces that the software operations share: the kinds of extended
-// values, a finite value taken apart, and the one rounding of an exact result.
+// The fields of an extended value, for the software operations: its kind,
+// sign and exponent field, a finite value taken apart, zeros and infinities.
 
 namespace veskaron::software {
 
@@ -52,9 +51,6 @@ constexpr unsigned normalFlag(Float80 x) {
                                  extendedExponentMask - 1) &
            static_cast<unsigned>(x.significand >> 63);
 }
-constexpr bool isNormal(Float80 x) {
-    return normalFlag(x) != 0;
-}
 constexpr bool bothNormal(Float80 a, Float80 b) {
     return (normalFlag(a) & normalFlag(b)) != 0;
 }
@@ -84,38 +80,6 @@ constexpr Float80 signedZero(bool negative) {
 constexpr Float80 signedInfinity(bool negative) {
     return {integerBit,
             static_cast<std::uint16_t>(extendedExponentMask | (negative ? extendedSignBit : 0))};
-}
-
-// (high + low / 2^64) × 2^(exponent - 63), high with its top bit set, rounded
-// once to the extended format: nearest, ties to even, a subnormal below the
-// normal range, an infinity and an overflow above it.
-inline Float80 roundToExtended(bool negative, int exponent, Words value, unsigned& faults) {
-    const std::uint16_t sign = negative ? extendedSignBit : 0;
-    int field = exponent + extendedBias;
-    if (field <= 0) {
-        // Below the normal range: the significand moves right to the
-        // subnormal scale and rounds there, once.
-        value = shiftRightSticky(value, field > -128 ? 1 - field : 128);
-        field = 0;
-    }
-    std::uint64_t significand = value.high;
-    const bool half = (value.low >> 63) != 0;
-    const bool rest = (value.low << 1) != 0;
-    if (half && (rest || (significand & 1) != 0)) {
-        ++significand;
-        if (significand == 0) { // carried out: 2^64 is 2^63 one binade up
-            significand = integerBit;
-            ++field;
-        }
-    }
-    if (field == 0) {
-        // A subnormal that rounded up to 2^63 is the smallest normal.
-        if ((significand & integerBit) != 0) field = 1;
-    } else if (field >= extendedExponentMask) {
-        faults |= overflowFault;
-        return signedInfinity(negative);
-    }
-    return {significand, static_cast<std::uint16_t>(sign | field)};
 }
 
 } // namespace veskaron::software

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// Written by softwarePowerTables.py: the tables of the quick log2 and
+// Written by powerTables.py: the tables of the quick log2 and
 // 2^x - 1 of power, each value rounded to 128 fraction bits.
 
 #include <cstdint>
 
-#include "arithmetic/wideWords.hpp"
+#include "arithmetic/software/primitives.hpp"
 
 namespace veskaron::software::fast {
 
@@ -15,7 +15,7 @@ namespace veskaron::software::fast {
 struct LogEntry {
     std::uint64_t c16;
     bool negative;
-    wide::Pair minusLog2c;
+    TwoWords minusLog2c;
 };
 inline constexpr int firstLogIndex = 192;
 inline constexpr int logEntries = 192;
@@ -216,7 +216,7 @@ inline constexpr LogEntry logTable[logEntries] = {
 
 // 2^(j/256) - 1 for j = 0 to 128.
 inline constexpr int expEntries = 129;
-inline constexpr wide::Pair expTable[expEntries] = {
+inline constexpr TwoWords expTable[expEntries] = {
     {0x0000000000000000, 0x0000000000000000}, {0x00B1AFA5ABCBED61, 0x29AB13EC11DC9544},
     {0x0163DA9FB33356D8, 0x4A66AE336DCDFA40}, {0x02168143B0280DA8, 0x19DE0756294CCA9F},
     {0x02C9A3E778060EE6, 0xF7CACA4F7A29BDE9}, {0x037D42E11BBCC0AB, 0x408F756F08D22628},

@@ -2,12 +2,14 @@
 // The extended arithmetic on the x87 unit, for x86 builds only: long double
 // is the x87 format there, and the faults are read from the status word.
 
+#include "arithmetic/x87.hpp"
+
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
-#include "arithmetic/float80.hpp"
+#include "arithmetic/power.hpp"
 
 static_assert(std::numeric_limits<long double>::digits == 64 &&
                   std::numeric_limits<long double>::max_exponent == 16384 &&
@@ -73,7 +75,7 @@ unsigned faultsOfValues(long double x, long double y, long double result, bool d
 // read, and adds its faults. Underflow, inexact and denormal operands are
 // quiet.
 inline Float80 endOperation(long double x, long double y, long double result, bool division,
-                            unsigned& faults) {
+                            Faults& faults) {
     asm volatile("" : "+t"(result));
     StatusWord status;
     asm volatile("fnstsw %0" : "=a"(status));
@@ -81,116 +83,64 @@ inline Float80 endOperation(long double x, long double y, long double result, bo
     return fromLongDouble(result);
 }
 
-// y * log2 x for x > 0.
-inline long double log2Product(long double y, long double x) {
-    long double t;
-    asm volatile("fyl2x" : "=t"(t) : "0"(x), "u"(y) : "st(1)");
-    return t;
-}
-
-// Nearest integer, ties to even (the rounding mode in force).
-inline long double roundToInteger(long double t) {
-    long double n;
-    asm volatile("frndint" : "=t"(n) : "0"(t));
-    return n;
-}
-
-// 2^f - 1 for |f| <= 1.
-inline long double exp2Minus1(long double f) {
-    long double r;
-    asm volatile("f2xm1" : "=t"(r) : "0"(f));
-    return r;
-}
-
-// r * 2^n, exact unless it leaves the extended range.
-inline long double scale(long double r, long double n) {
-    long double s;
-    asm volatile("fscale" : "=t"(s) : "0"(r), "u"(n));
-    return s;
-}
-
 inline void discardFlags() {
     asm volatile("fnclex");
 }
 
+// The steps of power that the x87 unit takes its own way. Every exception
+// is masked, so their faults only set flags, which power throws away.
+struct PowerSteps {
+    // y * log2 x (FYL2X).
+    static Float80 log2Product(Float80 y, Float80 x) {
+        long double t;
+        asm volatile("fyl2x" : "=t"(t) : "0"(toLongDouble(x)), "u"(toLongDouble(y)) : "st(1)");
+        return fromLongDouble(t);
+    }
+    // 2^f - 1 (F2XM1).
+    static Float80 exp2Minus1(Float80 f) {
+        long double r;
+        asm volatile("f2xm1" : "=t"(r) : "0"(toLongDouble(f)));
+        return fromLongDouble(r);
+    }
+};
+
 } // namespace
 
-Float80 add(Float80 a, Float80 b, unsigned& faults) {
+Float80 add(Float80 a, Float80 b, Faults& faults) {
     long double x = toLongDouble(a), y = toLongDouble(b);
     beginOperation(x, y);
     return endOperation(x, y, x + y, false, faults);
 }
 
-Float80 subtract(Float80 a, Float80 b, unsigned& faults) {
+Float80 subtract(Float80 a, Float80 b, Faults& faults) {
     long double x = toLongDouble(a), y = toLongDouble(b);
     beginOperation(x, y);
     return endOperation(x, y, x - y, false, faults);
 }
 
-Float80 multiply(Float80 a, Float80 b, unsigned& faults) {
+Float80 multiply(Float80 a, Float80 b, Faults& faults) {
     long double x = toLongDouble(a), y = toLongDouble(b);
     beginOperation(x, y);
     return endOperation(x, y, x * y, false, faults);
 }
 
-Float80 divide(Float80 a, Float80 b, unsigned& faults) {
+Float80 divide(Float80 a, Float80 b, Faults& faults) {
     long double x = toLongDouble(a), y = toLongDouble(b);
     beginOperation(x, y);
     return endOperation(x, y, x / y, true, faults);
 }
 
-Float80 power(Float80 base, Float80 exponent, software::PowerFault& fault) {
-    using software::PowerFault;
-    long double x = toLongDouble(base);
-    const long double y = toLongDouble(exponent);
-    fault = PowerFault::none;
-
-    if (y == 0) return fromLongDouble(1);
-    if (x == 0) {
-        if (y < 0) fault = PowerFault::illegalFunctionCall;
-        return fromLongDouble(0);
-    }
-    bool negate = false;
-    if (x < 0) {
-        const long double magnitude = std::fabs(y);
-        if (!(magnitude >= 1 && magnitude < 0x1p64L && std::floor(magnitude) == magnitude)) {
-            fault = PowerFault::illegalFunctionCall;
-            return fromLongDouble(0);
-        }
-        negate = std::fmod(magnitude, 2.0L) == 1;
-        x = -x;
-    }
-
-    // Every exception is masked already, so the faults of the steps below
-    // only set flags, which are thrown away at the end.
-    const long double t = log2Product(y, x);
-    // A NaN here comes only from an infinite operand (infinity times log2 1):
-    // an invalid operation.
-    if (std::isnan(t) || t >= 32767.5L) {
-        discardFlags();
-        fault = PowerFault::overflow;
-        return fromLongDouble(0);
-    }
-    if (t <= -32767.5L) {
-        discardFlags();
-        return fromLongDouble(0);
-    }
-
-    const long double n = roundToInteger(t);
-    const long double f = t - n;
-    long double r = exp2Minus1(std::fabs(f)) + 1;
-    if (f < 0) r = 1 / r;
-    r = scale(r, n);
-    // Overflow, underflow and inexact results inside power are quiet.
+Float80 power(Float80 base, Float80 exponent, Faults& faults) {
+    const Float80 result = powerBySteps<PowerSteps>(base, exponent, faults);
     discardFlags();
-    return fromLongDouble(negate ? -r : r);
+    return result;
 }
 
 Float80 floor(Float80 x) {
     return fromLongDouble(std::floor(toLongDouble(x)));
 }
 
-Float80 round(Float80 x, unsigned& faults) {
+Float80 round(Float80 x, Faults& faults) {
     const long double nearest = std::nearbyint(toLongDouble(x));
     if (!(nearest >= -32768 && nearest <= 32767)) {
         faults |= invalidFault;
@@ -207,7 +157,7 @@ Ordering compare(Float80 a, Float80 b) {
     return Ordering::greater;
 }
 
-float store(Float80 x, unsigned& faults) {
+float store(Float80 x, Faults& faults) {
     long double value = toLongDouble(x);
     asm volatile("" : "+t"(value));
     // One rounding, straight from 64 to 24 significant bits (or to a
@@ -218,6 +168,18 @@ float store(Float80 x, unsigned& faults) {
     discardFlags();
     return rounded;
 }
+
+double storeDouble(Float80 x) {
+    long double value = toLongDouble(x);
+    asm volatile("" : "+t"(value));
+    // One rounding, straight from 64 to 53 significant bits (or to a subnormal).
+    const auto rounded = static_cast<double>(value);
+    discardFlags();
+    return rounded;
+}
+
+const Operations operations{add,   subtract, multiply, divide, power,
+                            floor, round,    compare,  store,  storeDouble};
 
 void setSettings() {
     std::uint16_t controlWord = x87ControlWord;

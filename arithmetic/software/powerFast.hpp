@@ -3,11 +3,11 @@
 
 // The quick evaluations of the two transcendental steps of power: tables
 // and short series in 128-bit fixed point, each with a proven error bound
-// (see softwarePowerFast.cpp), within which the exact value surely lies.
+// (see powerFast.cpp), within which the exact value surely lies.
 
 #include <cstdint>
 
-#include "arithmetic/wideFloat.hpp"
+#include "arithmetic/software/wideFloat.hpp"
 
 namespace veskaron::software::fast {
 

@@ -10,9 +10,13 @@
 #include <cstdint>
 #include <utility>
 
-#include "arithmetic/wideWords.hpp"
+#include "arithmetic/software/primitives.hpp"
 
 namespace veskaron::wide {
+
+using software::addCarry;
+using software::subtractBorrow;
+using software::TwoWords;
 
 // word[0] is the lowest. value = significand * 2^(exponent - 64N), so a
 // normalised value lies in [2^(exponent-1), 2^exponent). All words zero is 0.
@@ -75,7 +79,7 @@ template <int N> constexpr Float<N> fromWord(std::uint64_t m, int e) {
 }
 
 // (high, low) * 2^e exactly; N >= 2.
-template <int N> constexpr Float<N> fromPair(Pair p, int e) {
+template <int N> constexpr Float<N> fromTwoWords(TwoWords p, int e) {
     Float<N> a;
     a.word[N - 1] = p.high;
     a.word[N - 2] = p.low;
@@ -98,7 +102,7 @@ template <int N> constexpr Float<N> multiply(const Float<N>& a, const Float<N>& 
     for (int i = 0; i < N; ++i) {
         std::uint64_t carryWord = 0;
         for (int j = 0; j < N; ++j) {
-            const Pair p = multiplyWide(a.word[i], b.word[j]);
+            const TwoWords p = software::multiplyWords(a.word[i], b.word[j]);
             unsigned carry = 0;
             const std::uint64_t sum = addCarry(product[i + j], p.low, carry);
             unsigned carry2 = 0;
@@ -123,7 +127,7 @@ template <int N> constexpr Float<N> multiply(const Float<N>& a, std::uint64_t m,
     std::uint64_t product[N + 1] = {};
     std::uint64_t carryWord = 0;
     for (int i = 0; i < N; ++i) {
-        const Pair p = multiplyWide(a.word[i], m);
+        const TwoWords p = software::multiplyWords(a.word[i], m);
         unsigned carry = 0;
         product[i] = addCarry(p.low, carryWord, carry);
         carryWord = p.high + carry;
@@ -167,9 +171,12 @@ template <int N> constexpr Float<N> subtract(Float<N> a, Float<N> b) {
 // a / k for a small k > 0.
 template <int N> constexpr Float<N> divide(const Float<N>& a, std::uint64_t k) {
     std::uint64_t q[N + 1] = {};
-    std::uint64_t remainder = 0;
-    for (int i = N - 1; i >= 0; --i) q[i + 1] = divideWide({remainder, a.word[i]}, k, remainder);
-    q[0] = divideWide({remainder, 0}, k, remainder);
+    software::QuotientWord step{};
+    for (int i = N - 1; i >= 0; --i) {
+        step = software::divideByWord({step.remainder, a.word[i]}, k);
+        q[i + 1] = step.quotient;
+    }
+    q[0] = software::divideByWord({step.remainder, 0}, k).quotient;
     Float<N> r;
     const int zeros = leadingZeros(q);
     if (zeros == 64 * (N + 1)) return r;
@@ -185,28 +192,21 @@ template <int N> constexpr Float<N> scale(Float<N> a, int k) {
     return a;
 }
 
-// Both bounds of the interval a - 2^slack to a + 2^slack (in units of the
-// last word's lowest bit), exact.
-template <int N> constexpr Float<N> lowerBound(Float<N> a, int slack) {
-    std::uint64_t b[N] = {};
-    b[slack / 64] = std::uint64_t{1} << (slack % 64);
-    unsigned borrow = 0;
-    for (int i = 0; i < N; ++i) a.word[i] = subtractBorrow(a.word[i], b[i], borrow);
-    normalise(a);
-    return a;
+// 2^slack units of the lowest bit of a's last word, at a's exponent.
+template <int N> constexpr Float<N> slackOf(const Float<N>& a, int slack) {
+    Float<N> units;
+    units.word[slack / 64] = std::uint64_t{1} << (slack % 64);
+    units.exponent = a.exponent;
+    return units;
 }
 
-template <int N> constexpr Float<N> upperBound(Float<N> a, int slack) {
-    std::uint64_t b[N] = {};
-    b[slack / 64] = std::uint64_t{1} << (slack % 64);
-    unsigned carry = 0;
-    for (int i = 0; i < N; ++i) a.word[i] = addCarry(a.word[i], b[i], carry);
-    if (carry) {
-        shiftRight(a.word, 1);
-        a.word[N - 1] |= std::uint64_t{1} << 63;
-        ++a.exponent;
-    }
-    return a;
+// Both bounds of the interval a - 2^slack to a + 2^slack (in units of the
+// last word's lowest bit), exact.
+template <int N> constexpr Float<N> lowerBound(const Float<N>& a, int slack) {
+    return subtract(a, slackOf(a, slack));
+}
+template <int N> constexpr Float<N> upperBound(const Float<N>& a, int slack) {
+    return add(a, slackOf(a, slack));
 }
 
 } // namespace veskaron::wide

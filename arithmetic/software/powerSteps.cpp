@@ -1,9 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "arithmetic/softwarePowerSteps.hpp"
+// The software route's log2 and 2^x - 1 for power, each correctly rounded:
+// the quick approximation, then 256, 512 and 1024 bits while the rounding
+// is left open.
 
-#include "arithmetic/softwarePowerFast.hpp"
-#include "arithmetic/softwarePowerPrecise.hpp"
-#include "arithmetic/wideWords.hpp"
+#include "arithmetic/software/powerSteps.hpp"
+
+#include <bit>
+
+#include "arithmetic/power.hpp"
+#include "arithmetic/software.hpp"
+#include "arithmetic/software/approximation.hpp"
+#include "arithmetic/software/fields.hpp"
+#include "arithmetic/software/powerFast.hpp"
+#include "arithmetic/software/powerPrecise.hpp"
+#include "arithmetic/software/primitives.hpp"
 
 namespace veskaron::software {
 
@@ -26,9 +36,9 @@ template <int N> bool exp2Minus1Decided(std::uint64_t g, int ge, Float80& r) {
 // Exact when x is a power of two. Otherwise log2 x is irrational, and so is
 // the product: some precision decides its rounding.
 Float80 roundedLog2Product(std::uint64_t m, int e, std::uint64_t ym, int ye, bool yNegative) {
-    if (m == topBit) {
-        const wide::Pair exact = wide::multiplyWide(ym, static_cast<std::uint64_t>(e < 0 ? -e : e));
-        return roundToExtended(wide::fromPair<2>(exact, ye - 63), (e < 0) != yNegative);
+    if (m == integerBit) {
+        const TwoWords exact = multiplyWords(ym, static_cast<std::uint64_t>(e < 0 ? -e : e));
+        return narrowToExtended(wide::fromTwoWords<2>(exact, ye - 63), (e < 0) != yNegative);
     }
     Float80 t;
     bool negative = false;
@@ -51,6 +61,30 @@ Float80 roundedExp2Minus1(std::uint64_t g, int ge) {
         return r;
     exp2Minus1Decided<16>(g, ge, r);
     return r;
+}
+
+namespace {
+
+// The route's two steps for powerBySteps.
+struct Steps {
+    static Float80 log2Product(Float80 y, Float80 x) {
+        const Unpacked ux = unpack(x), uy = unpack(y);
+        return roundedLog2Product(ux.significand, ux.exponent, uy.significand, uy.exponent,
+                                  uy.negative);
+    }
+    static Float80 exp2Minus1(Float80 f) {
+        // G without its trailing zeros: the quick series then takes G into
+        // its fixed point by one shift.
+        const Unpacked u = unpack(f);
+        const int zeros = std::countr_zero(u.significand);
+        return roundedExp2Minus1(u.significand >> zeros, u.exponent - 63 + zeros);
+    }
+};
+
+} // namespace
+
+Float80 power(Float80 base, Float80 exponent, Faults& faults) {
+    return powerBySteps<Steps>(base, exponent, faults);
 }
 
 } // namespace veskaron::software

@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-// The two transcendental steps of power, each correctly rounded to extended:
-// a quick approximation with a proven error bound, and more precise ones
-// (256, 512, 1024 bits) wherever the bound leaves the rounding open.
+// The software route's two transcendental steps of power, each correctly
+// rounded to extended: a quick approximation with a proven error bound, and
+// more precise ones (256, 512, 1024 bits) wherever the bound leaves the
+// rounding open.
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Quick log2 and 2^x - 1 for power: a table brings the argument close to 1
 // (or to 0), a series of 12 to 16 terms in 128-bit fixed point does the rest.
-// The tables come from softwarePowerTables.py.
+// The tables come from powerTables.py.
 //
 // Bounds, in units u = 2^-128 (a fixed-point product is short of the exact one
 // by at most 2 units, a table value or constant is within 1):
@@ -21,43 +21,34 @@
 //   (2^(j/256) - 1)(1 + z S) + z S within 20 units, and 2^g - 1 >= 2^-8.5:
 //   within 2^-115.1 of itself, 2^12.9 units of its 128-bit significand.
 
-#include "arithmetic/softwarePowerFast.hpp"
+#include "arithmetic/software/powerFast.hpp"
 
 #include <array>
 #include <bit>
 
-#include "arithmetic/softwarePowerPrecise.hpp"
-#include "arithmetic/softwarePowerTables.hpp"
-#include "arithmetic/wideWords.hpp"
+#include "arithmetic/software/powerConstants.hpp"
+#include "arithmetic/software/powerTables.hpp"
+#include "arithmetic/software/primitives.hpp"
 
 namespace veskaron::software::fast {
 
 namespace {
 
-using wide::Pair;
-
-constexpr Pair negate(Pair a) {
-    return wide::subtract({}, a);
-}
-
 // w += a or w -= a, three words in two's complement.
-inline void accumulate(std::uint64_t (&w)[3], Pair a, bool subtract) {
+inline void accumulate(std::uint64_t (&w)[3], TwoWords a, bool subtract) {
     const std::uint64_t parts[3] = {a.low, a.high, 0};
     unsigned carry = 0;
     for (int i = 0; i < 3; ++i)
-        w[i] = subtract ? wide::subtractBorrow(w[i], parts[i], carry)
-                        : wide::addCarry(w[i], parts[i], carry);
+        w[i] = subtract ? subtractBorrow(w[i], parts[i], carry) : addCarry(w[i], parts[i], carry);
 }
 
-// 2^127 / k, truncated.
-constexpr Pair fixedQuotient(Pair a, std::uint64_t k) {
-    std::uint64_t remainder = 0;
-    const std::uint64_t high = wide::divideWide({0, a.high}, k, remainder);
-    const std::uint64_t low = wide::divideWide({remainder, a.low}, k, remainder);
-    return {high, low};
+// a / k, truncated.
+constexpr TwoWords fixedQuotient(TwoWords a, std::uint64_t k) {
+    const QuotientWord high = divideByWord({0, a.high}, k);
+    return {high.quotient, divideByWord({high.remainder, a.low}, k).quotient};
 }
 
-constexpr Pair fixedOne{std::uint64_t{1} << 63, 0}; // 1 with 127 fraction bits
+constexpr TwoWords fixedOne{std::uint64_t{1} << 63, 0}; // 1 with 127 fraction bits
 
 constexpr std::uint64_t cOne = 1 << 16;
 
@@ -79,35 +70,27 @@ constexpr int logTerms = 16;
 constexpr int wideTerms = 8;
 
 // 1 / (k + 1) with 127 fraction bits.
-constexpr std::array<Pair, logTerms> makeReciprocals() {
-    std::array<Pair, logTerms> table{};
+constexpr std::array<TwoWords, logTerms> makeReciprocals() {
+    std::array<TwoWords, logTerms> table{};
     for (int k = 0; k < logTerms; ++k) table[k] = fixedQuotient(fixedOne, k + 1);
     return table;
 }
-constexpr std::array<Pair, logTerms> reciprocals = makeReciprocals();
+constexpr std::array<TwoWords, logTerms> reciprocals = makeReciprocals();
 
 constexpr int expTerms = 12;
 
 // 1 / (k + 1)! with 127 fraction bits.
-constexpr std::array<Pair, expTerms> makeFactorials() {
-    std::array<Pair, expTerms> table{};
+constexpr std::array<TwoWords, expTerms> makeFactorials() {
+    std::array<TwoWords, expTerms> table{};
     table[0] = fixedOne;
     for (int k = 1; k < expTerms; ++k) table[k] = fixedQuotient(table[k - 1], k + 1);
     return table;
 }
-constexpr std::array<Pair, expTerms> inverseFactorials = makeFactorials();
+constexpr std::array<TwoWords, expTerms> inverseFactorials = makeFactorials();
 
-constexpr Pair ln2Fraction{ln2Words[16], ln2Words[15]};
+constexpr TwoWords ln2Fraction{ln2Words[16], ln2Words[15]};
 constexpr wide::Float<2> ln2Float = wide::fromConstant<2>(ln2Words, 0);
 constexpr wide::Float<2> log2eFloat = wide::fromConstant<2>(halfLog2eWords, 1);
-
-// a / 2^bits, truncated.
-Pair shiftRight(Pair a, int bits) {
-    if (bits >= 128) return {};
-    if (bits >= 64) return {0, a.high >> (bits - 64)};
-    if (bits == 0) return a;
-    return {a.high >> bits, (a.low >> bits) | (a.high << (64 - bits))};
-}
 
 } // namespace
 
@@ -119,24 +102,24 @@ wide::Float<3> log2Product(std::uint64_t m, int e, std::uint64_t ym, int ye, boo
     const LogEntry& entry = logTable[j - firstLogIndex];
 
     // u' = s c - 1 with 128 fraction bits, exact; |u'| <= 2^-8.
-    const Pair u = wide::shiftLeft(wide::multiplyWide(m, entry.c16), belowOne ? 48 : 49);
+    const TwoWords u = shiftLeft(multiplyWords(m, entry.c16), belowOne ? 48 : 49);
     const bool uNegative = u.high >> 63;
-    const Pair a = uNegative ? negate(u) : u;
+    const TwoWords a = uNegative ? TwoWords{} - u : u;
 
     // ln(1 + u') / u' = 1 - u'/2 + u'^2/3 - ...
     // The terms from u'^8 on take 64 bits: their errors shrink by 2^-64.
     std::uint64_t high = reciprocals[logTerms - 1].high;
     for (int k = logTerms - 2; k >= wideTerms; --k) {
-        const std::uint64_t ap = wide::multiplyWide(a.high, high).high;
+        const std::uint64_t ap = multiplyWords(a.high, high).high;
         high = uNegative ? reciprocals[k].high + ap : reciprocals[k].high - ap;
     }
-    Pair p{high, 0};
+    TwoWords p{high, 0};
     for (int k = wideTerms - 1; k >= 0; --k) {
-        const Pair ap = wide::multiplyHigh(a, p);
-        p = uNegative ? wide::add(reciprocals[k], ap) : wide::subtract(reciprocals[k], ap);
+        const TwoWords ap = multiplyHigh(a, p);
+        p = uNegative ? reciprocals[k] + ap : reciprocals[k] - ap;
     }
     const wide::Float<2> log1p = wide::multiply(
-        wide::multiply(wide::fromPair<2>(a, -128), wide::fromPair<2>(p, -127)), log2eFloat);
+        wide::multiply(wide::fromTwoWords<2>(a, -128), wide::fromTwoWords<2>(p, -127)), log2eFloat);
 
     wide::Float<3> log;
     if (e == 0 && entry.c16 == cOne) {
@@ -146,14 +129,14 @@ wide::Float<3> log2Product(std::uint64_t m, int e, std::uint64_t ym, int ye, boo
         log.exponent = log1p.exponent;
     } else {
         // E - log2 c + log2(1 + u') in three words, two's complement.
-        const Pair tail = shiftRight({log1p.word[1], log1p.word[0]}, -log1p.exponent);
+        const TwoWords tail = shiftRight({log1p.word[1], log1p.word[0]}, -log1p.exponent);
         std::uint64_t w[3] = {0, 0, static_cast<std::uint64_t>(static_cast<long long>(e))};
         accumulate(w, entry.minusLog2c, entry.negative);
         accumulate(w, tail, uNegative);
         negative = w[2] >> 63;
         if (negative) {
             unsigned borrow = 0;
-            for (auto& word : w) word = wide::subtractBorrow(0, word, borrow);
+            for (auto& word : w) word = subtractBorrow(0, word, borrow);
         }
         for (int i = 0; i < 3; ++i) log.word[i] = w[i];
         log.exponent = 64;
@@ -165,7 +148,7 @@ wide::Float<3> log2Product(std::uint64_t m, int e, std::uint64_t ym, int ye, boo
 wide::Float<2> exp2Minus1(std::uint64_t g, int ge) {
     // g with 128 fraction bits: exact from 2^-71 on, truncated below.
     const int shift = ge + 128;
-    Pair fraction;
+    TwoWords fraction;
     if (shift >= 64)
         fraction = {g << (shift - 64), 0};
     else if (shift > 0)
@@ -173,24 +156,23 @@ wide::Float<2> exp2Minus1(std::uint64_t g, int ge) {
     else if (shift > -64)
         fraction = {0, g >> -shift};
     const auto j = static_cast<int>(fraction.high >> 56);
-    const Pair h{fraction.high & 0x00FFFFFFFFFFFFFF, fraction.low};
+    const TwoWords h{fraction.high & 0x00FFFFFFFFFFFFFF, fraction.low};
 
     // S = (e^z - 1) / z = 1 + z/2 + z^2/6 + ... for z = h ln 2 < 2^-8.5.
-    const Pair z = wide::multiplyHigh(h, ln2Fraction);
+    const TwoWords z = multiplyHigh(h, ln2Fraction);
     std::uint64_t high = inverseFactorials[expTerms - 1].high;
     for (int k = expTerms - 2; k >= wideTerms; --k)
-        high = inverseFactorials[k].high + wide::multiplyWide(z.high, high).high;
-    Pair sum{high, 0};
-    for (int k = wideTerms - 1; k >= 0; --k)
-        sum = wide::add(inverseFactorials[k], wide::multiplyHigh(z, sum));
+        high = inverseFactorials[k].high + multiplyWords(z.high, high).high;
+    TwoWords sum{high, 0};
+    for (int k = wideTerms - 1; k >= 0; --k) sum = inverseFactorials[k] + multiplyHigh(z, sum);
 
     if (j == 0)
         return wide::multiply(wide::multiply(wide::fromWord<2>(g, ge), ln2Float),
-                              wide::fromPair<2>(sum, -127));
+                              wide::fromTwoWords<2>(sum, -127));
     // 2^g - 1 = (2^(j/256) - 1)(1 + z S) + z S.
-    const Pair zs = wide::shiftLeft(wide::multiplyHigh(z, sum), 1);
-    const Pair& b = expTable[j];
-    return wide::fromPair<2>(wide::add(wide::add(zs, wide::multiplyHigh(b, zs)), b), -128);
+    const TwoWords zs = shiftLeft(multiplyHigh(z, sum), 1);
+    const TwoWords& b = expTable[j];
+    return wide::fromTwoWords<2>(zs + multiplyHigh(b, zs) + b, -128);
 }
 
 } // namespace veskaron::software::fast

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""Writes softwarePowerTables.hpp, the tables of the quick log2 and 2^x - 1
+"""Writes powerTables.hpp, the tables of the quick log2 and 2^x - 1
 of power, from Python's decimal arithmetic at 120 digits:
 
 - for s in [j/256, (j+1)/256), j = 192 to 383: c16 = round(2^25 / (2j + 1)),
@@ -9,8 +9,8 @@ of power, from Python's decimal arithmetic at 120 digits:
 - 2^(j/256) - 1 for j = 0 to 128, rounded to 128 fraction bits.
 
 Run it from the repository root, then format the result:
-    python3 arithmetic/softwarePowerTables.py
-    clang-format -i arithmetic/softwarePowerTables.hpp
+    python3 arithmetic/software/powerTables.py
+    clang-format -i arithmetic/software/powerTables.hpp
 """
 
 from decimal import Decimal, getcontext
@@ -35,12 +35,12 @@ lines = [
     "// SPDX-License-Identifier: GPL-3.0-or-later",
     "#pragma once",
     "",
-    "// Written by softwarePowerTables.py: the tables of the quick log2 and",
+    "// Written by powerTables.py: the tables of the quick log2 and",
     "// 2^x - 1 of power, each value rounded to 128 fraction bits.",
     "",
     "#include <cstdint>",
     "",
-    "#include \"arithmetic/wideWords.hpp\"",
+    "#include \"arithmetic/software/primitives.hpp\"",
     "",
     "namespace veskaron::software::fast {",
     "",
@@ -49,7 +49,7 @@ lines = [
     "struct LogEntry {",
     "    std::uint64_t c16;",
     "    bool negative;",
-    "    wide::Pair minusLog2c;",
+    "    TwoWords minusLog2c;",
     "};",
     "inline constexpr int firstLogIndex = 192;",
     "inline constexpr int logEntries = 192;",
@@ -66,11 +66,11 @@ lines += [
     "",
     "// 2^(j/256) - 1 for j = 0 to 128.",
     "inline constexpr int expEntries = 129;",
-    "inline constexpr wide::Pair expTable[expEntries] = {",
+    "inline constexpr TwoWords expTable[expEntries] = {",
 ]
 for j in range(129):
     high, low = fraction((Decimal(j) / 256 * ln2).exp() - 1)
     lines.append(f"    {{{word(high)}, {word(low)}}},")
 lines += ["};", "", "} // namespace veskaron::software::fast", ""]
 
-Path(__file__).with_name("softwarePowerTables.hpp").write_text("\n".join(lines))
+Path(__file__).with_name("powerTables.hpp").write_text("\n".join(lines))
