@@ -15,9 +15,12 @@ namespace {
 constexpr std::size_t outputBlockSize = 64 * 1024;
 
 // The screen keeps the size of the window at start; the text area needs a
-// row and the function-key line one field.
+// row and the function-key line one field. A larger window shows the top
+// left of the largest screen.
 constexpr int narrowestScreen = 8;
 constexpr int lowestScreen = 2;
+constexpr int widestScreen = 1000;
+constexpr int highestScreen = 1000;
 
 } // namespace
 
@@ -30,7 +33,8 @@ void openConsole() {
     session.drawing = device.drawing;
     int width = device.width > 0 ? device.width : standardScreenWidth;
     int height = device.height > 0 ? device.height : standardScreenHeight;
-    resetScreen(session.screen, std::max(width, narrowestScreen), std::max(height, lowestScreen));
+    resetScreen(session.screen, std::clamp(width, narrowestScreen, widestScreen),
+                std::clamp(height, lowestScreen, highestScreen));
 }
 
 void finishScreen() {

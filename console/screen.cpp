@@ -10,7 +10,7 @@ void resetScreen(Screen& screen, int width, int height) {
     screen = Screen{};
     screen.width = width;
     screen.height = height;
-    screen.cells.assign(static_cast<std::size_t>(width * height), ' ');
+    screen.cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), ' ');
 }
 
 void markChanged(Screen& screen, int row) {

@@ -140,8 +140,9 @@ std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& 
         view.known = true;
         firstRow = 1;
         lastRow = screen.height;
-    } else if (screen.scrolls > 0 && cut) {
-        // No scroll region matches a cut window: the text area is drawn anew.
+    } else if (screen.scrolls > 0 && (cut || textAreaHeight(screen) < 2)) {
+        // No scroll region matches a cut window, and a terminal refuses one
+        // of a single row: the text area is drawn anew.
         firstRow = 1;
         lastRow = std::max(lastRow, textAreaHeight(screen));
     } else if (screen.scrolls > 0) {

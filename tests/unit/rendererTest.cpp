@@ -137,6 +137,25 @@ TEST_F(Renderer, CutWindowShowsTheCursorsRowAndNeverWraps) {
     EXPECT_EQ(rowText(screen, 25).substr(0, 9), "1       2");
 }
 
+// A text area of one row (a window of two rows) has no scroll region that a
+// terminal accepts: the row is drawn anew, blanks over what it showed.
+TEST(RendererOfTwoRows, ScrollsWithoutARegionOfOneRow) {
+    session = Session{};
+    resetScreen(session.screen, 80, 2);
+    clearScreen();
+    TerminalView view;
+    const RenderStyle style{};
+    renderScreen(session.screen, view, style);
+    writeText("abcdef");
+    renderScreen(session.screen, view, style);
+    endLine();
+    writeText("xy");
+    std::string out = renderScreen(session.screen, view, style);
+    EXPECT_EQ(out.find('r'), std::string::npos) << out;
+    EXPECT_NE(out.find("xy    "), std::string::npos) << out;
+    EXPECT_EQ(view.cells, session.screen.cells);
+}
+
 TEST(StraightBytes, FollowWrapLineEndsAndTheWholeScreenScrolling) {
     Screen screen;
     resetScreen(screen, 10, 3);
