@@ -145,6 +145,7 @@ void discardConsoleKeys() {
     terminal.decoder.keys.clear();
     terminal.decoder.pending.clear();
     terminal.decoder.discarding = false;
+    terminal.decoder.discardingString = false;
     discardTerminalInput();
 }
 
