@@ -2,20 +2,22 @@
 #include "app/program.hpp"
 
 #include "calculator/calculator.hpp"
+#include "console/device.hpp"
 #include "console/display.hpp"
 #include "console/keyboard.hpp"
 #include "console/session.hpp"
 #include "runtime/messages.hpp"
 #include "runtime/stops.hpp"
 
+#include <cstdlib>
 #include <new>
 
 namespace veskaron {
 namespace {
 
-// After an error report or a break, on the terminal only.
+// After an error report or a break, on the terminal only, once it is open.
 void closingKeyWait() {
-    if (session.fromStandardInput || session.toStandardOutput) return;
+    if (!session.open || session.fromStandardInput || session.toStandardOutput) return;
     writeStraight("\r\n");
     writeStraight(messageText(hitAnyKeyMessage));
     // The fixed pause: 200 x 1000 idle iterations.
@@ -27,7 +29,7 @@ void closingKeyWait() {
 }
 
 void reportError(const RunTimeError& error) {
-    writeStraight(errorReport(error.number, error.location));
+    writeStraight(errorReport(error.number, error.location).text());
     if (!isStartUpFailure(error.number)) closingKeyWait();
 }
 
@@ -36,9 +38,30 @@ struct ConsoleOwner {
     ~ConsoleOwner() { closeConsole(); }
 };
 
+[[gnu::noinline]] RunTimeError outOfMemoryError() {
+    return RunTimeError{outOfMemory, errorLocation(__builtin_return_address(0))};
+}
+
+// Memory ran out, wherever: the report and the end of the run at once, with
+// nothing allocated on the way, since the buffers it writes to were reserved
+// at start. Should the way allocate after all, the console is put back and
+// the run ends without the report.
+[[noreturn]] void endOutOfMemory() {
+    static bool reporting = false;
+    if (!reporting) {
+        reporting = true;
+        reportError(outOfMemoryError());
+        closeConsole();
+    } else {
+        closeDevice();
+    }
+    std::_Exit(0);
+}
+
 } // namespace
 
 int runProgram() {
+    std::set_new_handler(endOutOfMemory);
     ConsoleOwner owner;
     try {
         try {
@@ -46,7 +69,7 @@ int runProgram() {
             runCalculator();
             endProgram();
         } catch (const std::bad_alloc&) {
-            raiseError(outOfMemory);
+            endOutOfMemory();
         }
     } catch (const ProgramEndRequest&) {
     } catch (const RunTimeError& error) {

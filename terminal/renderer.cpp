@@ -109,6 +109,20 @@ bool windowFitsExactly(const Screen& screen, const TerminalView& view) {
 
 std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style) {
     std::string out;
+    renderScreen(screen, view, style, out);
+    return out;
+}
+
+std::size_t renderedSizeBound(const Screen& screen, int bells) {
+    // A glyph takes up to 3 bytes. A run of changed cells starts with a move
+    // of up to 12 bytes and is followed by at least 5 unchanged cells, or a
+    // row's end; each scroll of the text area takes 2 bytes.
+    const auto cells = screen.cells.size();
+    const auto rows = static_cast<std::size_t>(screen.height);
+    return 3 * cells + 12 * (cells / 6 + rows) + 2 * rows + static_cast<std::size_t>(bells) + 128;
+}
+
+void renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style, std::string& out) {
     const std::size_t cellCount = screen.cells.size();
     int firstRow = screen.firstChangedRow;
     int lastRow = screen.lastChangedRow;
@@ -197,7 +211,6 @@ std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& 
     out.append(static_cast<std::size_t>(screen.bells), '\a');
 
     markDrawn(screen);
-    return out;
 }
 
 namespace {

@@ -42,6 +42,13 @@ bool windowFitsExactly(const Screen& screen, const TerminalView& view);
 // of `screen` marked as drawn.
 std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style);
 
+// The same bytes, appended to `out`: with room reserved in it, nothing is
+// allocated.
+void renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style, std::string& out);
+
+// Room for the bytes of any update of `screen` with up to `bells` bells.
+std::size_t renderedSizeBound(const Screen& screen, int bells);
+
 // What the terminal does with bytes written straight to it, followed on the
 // screen: characters at the cursor, wrapping at the right margin, CR, LF and
 // Backspace, the whole screen scrolling up below its last row. The changed

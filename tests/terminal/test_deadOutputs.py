@@ -1,0 +1,96 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+"""The program at a terminal whose standard output can no longer be written,
+or whose memory runs out: the terminal is put back first, then a write error
+is named on standard error with exit status 1; running out of memory shows
+the report of run-time error 7 on the screen, the closing key wait, and ends
+with status 0."""
+
+import os
+import subprocess
+import time
+import unittest
+
+from ptyharness import PtyRun
+
+from screens import processState
+
+keyWait = b"Hit any key to return to system"
+restoreSequence = b"\x1b7\x1b[r\x1b8\x1b[0m"
+outOfMemory = b"Out of memory in module VESKARON at address "
+
+
+def startOnPty(stdout="pty", stderrOnThePty=True, env=None):
+    """A PtyRun whose standard error is the terminal too, so that its output
+    shows what came first."""
+    original = subprocess.Popen
+
+    def popen(*args, **options):
+        if stderrOnThePty:
+            options["stderr"] = options["stdin"]
+        return original(*args, **options)
+
+    subprocess.Popen = popen
+    try:
+        return PtyRun(stdout=stdout, env=env)
+    finally:
+        subprocess.Popen = original
+
+
+class WriteErrorAtTheTerminalTest(unittest.TestCase):
+    def test_fullDeviceAsStandardOutput(self):
+        # veskaron > /dev/full at a terminal: the terminal is put back,
+        # then the error is named, and the exit status is 1.
+        with open("/dev/full", "wb") as full:
+            run = startOnPty(stdout=full)
+        self.addCleanup(run.close)
+        self.assertEqual(run.waitForExit(), 1)
+        time.sleep(0.05)
+        run.read(0.1)
+        message = b"veskaron: write error: No space left on device\n"
+        self.assertIn(message, run.output.replace(b"\r\n", b"\n"))
+        self.assertLess(run.output.index(restoreSequence), run.output.index(b"veskaron: write"))
+        self.assertEqual(run.mode(), run.modeBefore)
+
+
+class OutOfMemoryAtTheTerminalTest(unittest.TestCase):
+    def test_everyAllocationFailing(self):
+        library = os.environ.get("VESKARON_FAILING_ALLOCATION")
+        if os.environ.get("VESKARON_EMULATOR") or not library:
+            self.skipTest("no library to preload, or an emulator between")
+        allowed = 0
+        while True:
+            with self.subTest(allocations=allowed):
+                run = startOnPty(
+                    stderrOnThePty=False,
+                    env={"LD_PRELOAD": library, "VESKARON_ALLOCATIONS": str(allowed)},
+                )
+                self.addCleanup(run.close)
+                # The answers, typed as each prompt shows, until the end or a report.
+                answers = [b"Select Option", b"AWG number", b"Another", b"Return to"]
+                typed = [b"1\r", b"12\r", b"n\r", b"n\r"]
+                step = 0
+                deadline = time.monotonic() + 10
+                while run.process.poll() is None and time.monotonic() < deadline:
+                    run.read(0.01)
+                    if keyWait in run.output:
+                        time.sleep(0.05)
+                        run.type(b"x")
+                        run.waitForExit(1)
+                    elif step < len(answers) and answers[step] in run.output:
+                        run.type(typed[step])
+                        step += 1
+                status = run.waitForExit(1)
+                if status is None and b"ASan" in run.output:
+                    self.skipTest("a sanitizer refuses the library")
+                self.assertEqual(status, 0, run.output[-300:])
+                self.assertEqual(run.mode(), run.modeBefore)
+                if outOfMemory not in run.output:
+                    self.assertIn(b"Return to options menu", run.output)
+                    break  # the whole session needs no more
+            allowed += 1
+            self.assertLess(allowed, 10000, "the session never ends")
+        self.assertGreater(allowed, 10, "the session allocates")
+
+
+if __name__ == "__main__":
+    unittest.main()
