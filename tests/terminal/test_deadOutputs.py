@@ -11,8 +11,8 @@ import time
 import unittest
 
 from ptyharness import PtyRun
+from tmuxharness import binaryPath
 
-from screens import processState
 
 keyWait = b"Hit any key to return to system"
 restoreSequence = b"\x1b7\x1b[r\x1b8\x1b[0m"
@@ -57,6 +57,13 @@ class OutOfMemoryAtTheTerminalTest(unittest.TestCase):
         library = os.environ.get("VESKARON_FAILING_ALLOCATION")
         if os.environ.get("VESKARON_EMULATOR") or not library:
             self.skipTest("no library to preload, or an emulator between")
+        # A checker that must be loaded first refuses the library.
+        probe = subprocess.run(
+            [binaryPath()], input=b"", capture_output=True, start_new_session=True,
+            env=dict(os.environ, LD_PRELOAD=library),
+        )
+        if probe.returncode != 0:
+            self.skipTest("the library cannot be preloaded: " + probe.stderr[:200].decode())
         allowed = 0
         while True:
             with self.subTest(allocations=allowed):
@@ -80,8 +87,6 @@ class OutOfMemoryAtTheTerminalTest(unittest.TestCase):
                         run.type(typed[step])
                         step += 1
                 status = run.waitForExit(1)
-                if status is None and b"ASan" in run.output:
-                    self.skipTest("a sanitizer refuses the library")
                 self.assertEqual(status, 0, run.output[-300:])
                 self.assertEqual(run.mode(), run.modeBefore)
                 if outOfMemory not in run.output:

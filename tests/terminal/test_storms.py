@@ -188,8 +188,11 @@ class OneEndTest(unittest.TestCase):
         # the terminal has been put back for the end, nothing takes it over
         # again. The moment is short, so the end is tried many times, a few
         # programs at once.
+        # The leak checker of the sanitizer build stops the program's threads
+        # at its exit, which a storm of signals keeps from ever finishing.
+        options = ":".join(filter(None, [os.environ.get("ASAN_OPTIONS"), "detect_leaks=0"]))
         for batch in range(5):
-            programs = [ReadingRun(self) for _ in range(5)]
+            programs = [ReadingRun(self, env={"ASAN_OPTIONS": options}) for _ in range(5)]
             for program in programs:
                 program.waitForOutput(choicePrompt)
                 program.run.type(b"1\r12\rn\r")
