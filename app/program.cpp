@@ -15,7 +15,8 @@
 namespace veskaron {
 namespace {
 
-// After an error report or a break, on the terminal only, once it is open.
+// After an error report or a break, on the console only (neither stream
+// redirected), once it is open.
 void closingKeyWait() {
     if (!session.open || session.fromStandardInput || session.toStandardOutput) return;
     writeStraight("\r\n");

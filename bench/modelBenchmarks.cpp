@@ -3,7 +3,7 @@
 // editor and the screen model. Time per call.
 #include "console/formatNumber.hpp"
 #include "console/key.hpp"
-#include "console/lineEditor.hpp"
+#include "console/lineModel.hpp"
 #include "console/output.hpp"
 #include "console/scanNumber.hpp"
 #include "console/screen.hpp"
@@ -60,12 +60,12 @@ void scanOne(benchmark::State& state, const char* line) {
 // One keystroke of a character, alone: into the batch, and the batch into
 // the line since no further key waits. The line starts again at 200.
 void editorCharacterAtEnd(benchmark::State& state) {
-    LineEditor editor;
-    startLine(editor);
+    LineModel model;
+    startLine(model);
     for (auto _ : state) {
-        if (editor.line.size() >= 200) startLine(editor);
-        EditOutcome added = addToBatch(editor, '7');
-        EditOutcome put = putBatch(editor);
+        if (model.line.size() >= 200) startLine(model);
+        EditOutcome added = addToBatch(model, '7');
+        EditOutcome put = putBatch(model);
         benchmark::DoNotOptimize(added);
         benchmark::DoNotOptimize(put);
     }
@@ -73,27 +73,27 @@ void editorCharacterAtEnd(benchmark::State& state) {
 BENCHMARK(editorCharacterAtEnd);
 
 // A 200-character line in insert mode with the cursor at its start.
-LineEditor lineAtStart() {
-    LineEditor editor;
-    startLine(editor);
+LineModel lineAtStart() {
+    LineModel model;
+    startLine(model);
     for (int i = 0; i < 200; ++i) {
-        addToBatch(editor, static_cast<std::uint8_t>('0' + i % 10));
-        putBatch(editor);
+        addToBatch(model, static_cast<std::uint8_t>('0' + i % 10));
+        putBatch(model);
     }
-    applyKey(editor, Key::named(SpecialKey::home));
-    applyKey(editor, Key::named(SpecialKey::insert));
-    return editor;
+    applyKey(model, Key::named(SpecialKey::home));
+    applyKey(model, Key::named(SpecialKey::insert));
+    return model;
 }
 
 // Per key: a character inserted at the start of a 200-character line, then
 // Backspace, which puts the line back.
 void editorInsertAtStart(benchmark::State& state) {
-    LineEditor editor = lineAtStart();
-    const Key backspace = Key::character(8);
+    LineModel model = lineAtStart();
+    const Key backspace = Key::character(ControlCode::backspace);
     for (auto _ : state) {
-        addToBatch(editor, 'x');
-        EditOutcome put = putBatch(editor);
-        EditOutcome erased = applyKey(editor, backspace);
+        addToBatch(model, 'x');
+        EditOutcome put = putBatch(model);
+        EditOutcome erased = applyKey(model, backspace);
         benchmark::DoNotOptimize(put);
         benchmark::DoNotOptimize(erased);
     }
@@ -104,12 +104,12 @@ BENCHMARK(editorInsertAtStart);
 
 // Per key: End and Home on a 200-character line.
 void editorCursorKeys(benchmark::State& state) {
-    LineEditor editor = lineAtStart();
+    LineModel model = lineAtStart();
     const Key end = Key::named(SpecialKey::end);
     const Key home = Key::named(SpecialKey::home);
     for (auto _ : state) {
-        EditOutcome toEnd = applyKey(editor, end);
-        EditOutcome toHome = applyKey(editor, home);
+        EditOutcome toEnd = applyKey(model, end);
+        EditOutcome toHome = applyKey(model, home);
         benchmark::DoNotOptimize(toEnd);
         benchmark::DoNotOptimize(toHome);
     }
@@ -120,12 +120,12 @@ BENCHMARK(editorCursorKeys);
 
 // Per key: 16 characters typed ahead and put into the line as one batch.
 void editorTypedAhead(benchmark::State& state) {
-    LineEditor editor;
-    startLine(editor);
+    LineModel model;
+    startLine(model);
     for (auto _ : state) {
-        if (editor.line.size() >= 192) startLine(editor);
-        for (int i = 0; i < 16; ++i) addToBatch(editor, '5');
-        EditOutcome put = putBatch(editor);
+        if (model.line.size() >= 192) startLine(model);
+        for (int i = 0; i < 16; ++i) addToBatch(model, '5');
+        EditOutcome put = putBatch(model);
         benchmark::DoNotOptimize(put);
     }
     state.counters["perKey"] = benchmark::Counter(
@@ -164,7 +164,7 @@ const std::vector<Item>& reportItems() {
 
 void freshConsole() {
     session = Session{};
-    resetScreen(session.screen, 80, 25);
+    resetScreen(session.screen, standardScreenWidth, standardScreenHeight);
 }
 
 void screenPrintItem(benchmark::State& state) {

@@ -4,6 +4,7 @@
 #include "bench/childProcess.hpp"
 #include "bench/sessionScript.hpp"
 #include "bench/sharedCounts.hpp"
+#include "console/screen.hpp"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -232,7 +233,8 @@ void startUpOnTerminal(benchmark::State& state) {
     double total = 0;
     double worst = 0;
     for (auto _ : state) {
-        std::optional<PseudoTerminal> terminal = openPseudoTerminal(80, 25);
+        std::optional<PseudoTerminal> terminal =
+            openPseudoTerminal(standardScreenWidth, standardScreenHeight);
         if (!terminal) {
             state.SkipWithError("no pseudo-terminal");
             break;

@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "bench/terminalSession.hpp"
 
+#include "console/screen.hpp"
+
 #include <unistd.h>
 
 namespace veskaron::bench {
 namespace {
 
-constexpr int screenWidth = 80;
-constexpr int screenHeight = 25;
 constexpr double keyTimeoutSeconds = 10;
 
 } // namespace
@@ -33,7 +33,8 @@ Ending TerminalSession::endWith(std::string_view keys) {
 }
 
 bool TerminalSession::start() {
-    std::optional<PseudoTerminal> terminal = openPseudoTerminal(screenWidth, screenHeight);
+    std::optional<PseudoTerminal> terminal =
+        openPseudoTerminal(standardScreenWidth, standardScreenHeight);
     if (!terminal) {
         failure_ = "no pseudo-terminal";
         return false;

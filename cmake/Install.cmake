@@ -78,7 +78,7 @@ find_program(veskaronFileProgram file)
 if(veskaronShlibdeps AND veskaronFileProgram)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 else()
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6")
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6, libgcc-s1, libstdc++6, libtinfo6")
 endif()
 
 include(CPack)

@@ -3,7 +3,7 @@
 # runs what it built under qemu-aarch64 (Debian's qemu-user). The tests take
 # GoogleTest, MPFR and GMP from Debian's arm64 packages (multiarch):
 #   dpkg --add-architecture arm64 && apt-get update
-#   apt-get install g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libmpfr-dev:arm64
+#   apt-get install g++-aarch64-linux-gnu qemu-user libgtest-dev:arm64 libmpfr-dev:arm64 libncurses-dev:arm64
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
 set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)

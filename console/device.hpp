@@ -64,7 +64,7 @@ void discardConsoleKeys();
 // What reading a redirected standard input gave.
 enum class InputRead { bytes, ended, interrupted };
 
-// One read of standard input, waiting for it; `count` bytes on `bytes`.
+// One read of standard input, waiting for it; `count` bytes into `buffer`.
 InputRead readStandardInput(char* buffer, std::size_t size, std::size_t& count);
 
 // Writes all bytes to standard output, waiting while it is full; a broken

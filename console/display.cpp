@@ -22,10 +22,22 @@ constexpr std::size_t outputBufferSize = outputBlockSize + 4 * 1024;
 // The screen keeps the size of the window at start; the text area needs a
 // row and the function-key line one field. A larger window shows the top
 // left of the largest screen.
-constexpr int narrowestScreen = 8;
+constexpr int narrowestScreen = functionKeyFieldWidth;
 constexpr int lowestScreen = 2;
 constexpr int widestScreen = 1000;
 constexpr int highestScreen = 1000;
+
+// The last screen update, with the cursor hidden; afterwards only the stops
+// write, straight, where the cursor stands.
+void finishScreen() {
+    if (!session.drawing) return;
+    Screen& screen = session.screen;
+    screen.cursorVisible = false;
+    // The console's cursor stands in the last column, not past it.
+    screen.cursorColumn = std::min(screen.cursorColumn, screen.width);
+    presentScreen();
+    session.drawing = false;
+}
 
 } // namespace
 
@@ -43,16 +55,6 @@ void openConsole() {
                 std::clamp(height, lowestScreen, highestScreen));
     reserveConsoleBuffers(session.screen);
     session.open = true;
-}
-
-void finishScreen() {
-    if (!session.drawing) return;
-    Screen& screen = session.screen;
-    screen.cursorVisible = false;
-    // The console's cursor stands in the last column, not past it.
-    screen.cursorColumn = std::min(screen.cursorColumn, screen.width);
-    presentScreen();
-    session.drawing = false;
 }
 
 void closeConsole() {

@@ -5,28 +5,26 @@
 
 namespace veskaron {
 
-// The console tests, the screen at the window's size, the device taken over.
+// The session afresh: which streams are the console, the screen at the
+// window's size (the standard one when it tells none), the device taken over.
 void openConsole();
-
-// The last screen update, with the cursor hidden; afterwards only the stops
-// write, straight, where the cursor stands.
-void finishScreen();
 
 // The last row blanked (the rest of the screen keeps its contents), what
 // waits for standard output written, and the device put back.
 void closeConsole();
 
-// Brings the console up to date with the screen in one write. Output
-// operations only change the screen; the console is brought up to date
-// before each wait for a key and at the end, so that a whole answer reaches
-// it in one write.
+// Brings the console, where it shows the screen, up to date in one write, and
+// writes a whole block of redirected output. Output operations only change
+// the screen; the console is brought up to date before each wait for a key
+// and at the end, so that a whole answer reaches it in one write.
 void presentScreen();
 
 // Writes the redirected output once a whole block of it is waiting.
 void flushFullOutputBlock();
 
-// Writes bytes straight to standard output, not through the screen: the
-// error report, "*Break*" and the closing key wait.
+// Writes bytes straight, not through the screen: to a redirected standard
+// output, or after the last screen update at the console's cursor. The error
+// report, "*Break*" and the closing key wait.
 void writeStraight(std::string_view bytes);
 
 // Writes what waits for a redirected standard output.

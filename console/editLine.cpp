@@ -3,7 +3,7 @@
 
 #include "console/display.hpp"
 #include "console/keyboard.hpp"
-#include "console/lineEditor.hpp"
+#include "console/lineModel.hpp"
 #include "console/screen.hpp"
 #include "console/session.hpp"
 #include "runtime/messages.hpp"
@@ -20,6 +20,21 @@ struct LinePlace {
     int row = 1;
     int column = 1;
 };
+
+// Sounds the bell: on the console, or in a redirected standard output.
+void ringBell(int times) {
+    if (times <= 0) return;
+    if (session.toStandardOutput) {
+        constexpr std::string_view bells = "\a\a\a\a\a\a\a\a\a\a\a\a\a\a\a\a";
+        for (auto left = static_cast<std::size_t>(times); left > 0;) {
+            std::size_t now = std::min(left, bells.size());
+            appendStandardOutput(bells.substr(0, now));
+            left -= now;
+        }
+    } else {
+        session.screen.bells += times;
+    }
+}
 
 struct CellPosition {
     int row;
@@ -49,21 +64,21 @@ void putAt(Screen& screen, LinePlace& place, std::size_t index, std::uint8_t cod
 
 // Brings the screen up to date after an editing step: the line from its
 // first changed position, blanks where it no longer reaches, the cursor.
-void showStep(Screen& screen, LinePlace& place, const LineEditor& editor,
+void showStep(Screen& screen, LinePlace& place, const LineModel& model,
               const EditOutcome& outcome) {
-    const std::string& line = editor.line;
+    const std::string& line = model.line;
     if (outcome.changedFrom != noChange) {
         for (std::size_t i = outcome.changedFrom; i < line.size(); ++i)
             putAt(screen, place, i, static_cast<std::uint8_t>(line[i]));
         for (std::size_t i = std::max(line.size(), outcome.changedFrom); i < outcome.oldLength; ++i)
             putAt(screen, place, i, ' ');
     }
-    CellPosition at = reach(screen, place, editor.cursor);
+    CellPosition at = reach(screen, place, model.cursor);
     // At the start of a row the cursor stands on the cell where the next
     // character goes, and that cell shows what the line holds there.
-    if (at.column == 1 && editor.cursor > 0 && at.row >= 1) {
+    if (at.column == 1 && model.cursor > 0 && at.row >= 1) {
         std::uint8_t shown =
-            editor.cursor < line.size() ? static_cast<std::uint8_t>(line[editor.cursor]) : ' ';
+            model.cursor < line.size() ? static_cast<std::uint8_t>(line[model.cursor]) : ' ';
         if (cellAt(screen, at.row, 1) != shown) putCell(screen, at.row, 1, shown);
     }
     screen.cursorRow = std::max(at.row, 1);
@@ -88,32 +103,18 @@ void placeAfterLine(Screen& screen, LinePlace& place, std::size_t length) {
 
 } // namespace
 
-void ringBell(int times) {
-    if (times <= 0) return;
-    if (session.toStandardOutput) {
-        constexpr std::string_view bells = "\a\a\a\a\a\a\a\a\a\a\a\a\a\a\a\a";
-        for (auto left = static_cast<std::size_t>(times); left > 0;) {
-            std::size_t now = std::min(left, bells.size());
-            appendStandardOutput(bells.substr(0, now));
-            left -= now;
-        }
-    } else {
-        session.screen.bells += times;
-    }
-}
-
 std::string editLine(const void* site) {
     Screen& screen = session.screen;
     if (screen.cursorColumn > screen.width) nextRow(screen);
     LinePlace place{screen.cursorRow, screen.cursorColumn};
-    LineEditor& editor = session.editor;
-    startLine(editor);
+    LineModel& model = session.lineModel;
+    startLine(model);
 
     while (true) {
-        if (!editor.typeAheadBatch.empty() && !keyWaiting())
-            showStep(screen, place, editor, putBatch(editor));
+        if (!model.typeAheadBatch.empty() && !keyWaiting())
+            showStep(screen, place, model, putBatch(model));
         screen.cursorVisible = true;
-        screen.insertCursor = editor.insertMode;
+        screen.insertCursor = model.insertMode;
         presentScreen();
 
         std::optional<Key> key = waitForKey();
@@ -122,29 +123,29 @@ std::string editLine(const void* site) {
             raiseError(inputPastEndOfFile, site);
         }
         if (isLineCharacter(*key)) {
-            EditOutcome outcome = addToBatch(editor, key->code);
+            EditOutcome outcome = addToBatch(model, key->code);
             if (outcome.changedFrom != noChange || outcome.bells > 0)
-                showStep(screen, place, editor, outcome);
+                showStep(screen, place, model, outcome);
             continue;
         }
-        EditOutcome outcome = applyKey(editor, *key);
+        EditOutcome outcome = applyKey(model, *key);
         switch (outcome.action) {
         case EditAction::enter:
             // The rest of the line is written again and the cursor left after it.
-            showStep(screen, place, editor, outcome);
-            placeAfterLine(screen, place, editor.line.size());
+            showStep(screen, place, model, outcome);
+            placeAfterLine(screen, place, model.line.size());
             screen.cursorVisible = false;
-            return editor.line;
+            return model.line;
         case EditAction::breakStop:
-            showStep(screen, place, editor, outcome);
+            showStep(screen, place, model, outcome);
             screen.cursorVisible = false;
             breakStop();
         case EditAction::switchFunctionKeyLine:
             screen.functionKeyLineShown = !screen.functionKeyLineShown;
             drawFunctionKeyLine(screen);
-            showStep(screen, place, editor, outcome);
+            showStep(screen, place, model, outcome);
             break;
-        case EditAction::none: showStep(screen, place, editor, outcome); break;
+        case EditAction::none: showStep(screen, place, model, outcome); break;
         }
     }
 }

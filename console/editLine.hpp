@@ -5,12 +5,11 @@
 
 namespace veskaron {
 
-// Lets the user type and edit one line at the cursor until Enter and returns
-// it. The break key ends the program through breakStop; the end of the input
-// raises "Input past end of file" at `site`.
+// The line editor: lets the user type and edit one line at the cursor until
+// Enter and returns it. The keys act on the session's LineModel, which holds
+// the editing rules; each step is shown on the screen. The break key ends the
+// program through breakStop; the end of the input raises "Input past end of
+// file" at `site`.
 std::string editLine(const void* site);
-
-// Sounds the bell: on the terminal, or in a redirected standard output.
-void ringBell(int times);
 
 } // namespace veskaron

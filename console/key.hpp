@@ -5,6 +5,51 @@
 
 namespace veskaron {
 
+// The control codes, as the keyboard gives them: Ctrl with a letter or a
+// sign, and the keys that have a code of their own (Backspace, Tab, Enter,
+// Esc). The line editor gives most of them a meaning of their own.
+enum class ControlCode : std::uint8_t {
+    ctrlAt = 0, // Ctrl+2
+    ctrlA = 1,
+    ctrlB = 2,
+    ctrlC = 3, // the break key
+    ctrlD = 4,
+    ctrlE = 5,
+    ctrlF = 6,
+    ctrlG = 7,
+    backspace = 8, // Ctrl+H
+    tab = 9,       // Ctrl+I
+    lineFeed = 10, // Ctrl+J
+    ctrlK = 11,
+    ctrlL = 12,
+    enter = 13, // Ctrl+M
+    ctrlN = 14,
+    ctrlO = 15,
+    ctrlP = 16,
+    ctrlQ = 17,
+    ctrlR = 18,
+    ctrlS = 19,
+    ctrlT = 20,
+    ctrlU = 21,
+    ctrlV = 22,
+    ctrlW = 23,
+    ctrlX = 24,
+    ctrlY = 25,
+    ctrlZ = 26,
+    escape = 27, // Ctrl+[
+    ctrlBackslash = 28,
+    ctrlRightBracket = 29,
+    ctrlCaret = 30,
+    ctrlUnderscore = 31,
+};
+
+// The first code that is not a control code.
+inline constexpr std::uint8_t firstPrintableCode = 32;
+
+constexpr std::uint8_t codeOf(ControlCode code) {
+    return static_cast<std::uint8_t>(code);
+}
+
 // The special keys of the keyboard; character keys carry their code instead.
 enum class SpecialKey : std::uint8_t {
     up,
@@ -48,6 +93,7 @@ struct Key {
     bool alt = false;
 
     static constexpr Key character(std::uint8_t c) { return Key{false, c}; }
+    static constexpr Key character(ControlCode c) { return character(codeOf(c)); }
     static constexpr Key named(SpecialKey k, bool shift = false, bool ctrl = false,
                                bool alt = false) {
         return Key{true, 0, k, shift, ctrl, alt};
@@ -57,5 +103,27 @@ struct Key {
     }
     friend constexpr bool operator==(const Key&, const Key&) = default;
 };
+
+// True for the keys that are characters of the line: the codes from 32 up,
+// and the control codes that the line editor puts into the line as they are.
+constexpr bool isLineCharacter(const Key& key) {
+    if (key.isSpecial) return false;
+    if (key.code >= firstPrintableCode) return true;
+    using enum ControlCode;
+    switch (static_cast<ControlCode>(key.code)) {
+    case ctrlA:
+    case ctrlD:
+    case ctrlO:
+    case ctrlP:
+    case ctrlQ:
+    case ctrlS:
+    case ctrlV:
+    case ctrlW:
+    case ctrlX:
+    case ctrlY:
+    case ctrlZ: return true;
+    default: return false;
+    }
+}
 
 } // namespace veskaron

@@ -8,10 +8,11 @@
 namespace veskaron {
 namespace {
 
-constexpr std::uint8_t breakKey = 3;
+// The interrupt key of a line dialogue reads as Ctrl+C, the break key.
+constexpr Key breakKey = Key::character(ControlCode::ctrlC);
 
 // Reads more of a redirected standard input; false at its end, or when the
-// interrupt key cut the wait short.
+// interrupt key of a line dialogue cut the wait short.
 bool fillRedirected() {
     RedirectedInput& input = session.input;
     if (input.ended) return false;
@@ -36,7 +37,7 @@ bool fillRedirected() {
 std::optional<Key> nextRedirectedKey() {
     RedirectedInput& input = session.input;
     while (true) {
-        if (takeConsoleBreak()) return Key::character(breakKey);
+        if (takeConsoleBreak()) return breakKey;
         if (input.position == input.length && !fillRedirected()) {
             if (input.ended) return std::nullopt;
             continue; // interrupted
@@ -47,7 +48,7 @@ std::optional<Key> nextRedirectedKey() {
         if (byte == '\n') {
             // CR LF is one line end; a line feed alone ends the line too.
             if (afterCarriageReturn) continue;
-            return Key::character('\r');
+            return Key::character(ControlCode::enter);
         }
         return Key::character(byte);
     }

@@ -15,7 +15,8 @@ bool keyWaiting();
 // standard input, or the console gone).
 std::optional<Key> waitForKey();
 
-// Throws away the keys typed so far.
+// Throws away the keys typed ahead on the console; a redirected standard
+// input keeps its bytes.
 void discardTypeAhead();
 
 // Waits for one key press on the console, not echoed; any key.

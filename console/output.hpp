@@ -8,7 +8,7 @@
 namespace veskaron {
 
 // The output operations change the screen (or a redirected standard output);
-// the terminal follows at the next wait for a key.
+// the console follows at the next wait for a key.
 
 // Blanks the text area and the last row (or draws the function-key line),
 // cursor to row 1, column 1. Writes nothing to a redirected standard output.

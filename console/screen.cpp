@@ -65,10 +65,10 @@ void drawFunctionKeyLine(Screen& screen) {
     auto row = screen.cells.begin() + (screen.height - 1) * screen.width;
     std::fill(row, row + screen.width, ' ');
     if (screen.functionKeyLineShown) {
-        for (int key = 1; key <= screen.width / 8; ++key) {
+        for (int key = 1; key <= screen.width / functionKeyFieldWidth; ++key) {
             char digits[4];
             int length = std::snprintf(digits, sizeof digits, "%d", key);
-            std::copy(digits, digits + length, row + (key - 1) * 8);
+            std::copy(digits, digits + length, row + (key - 1) * functionKeyFieldWidth);
         }
     }
     markChanged(screen, screen.height);

@@ -13,8 +13,11 @@ namespace veskaron {
 inline constexpr int standardScreenWidth = 80;
 inline constexpr int standardScreenHeight = 25;
 
+// The columns of one key's field on the function-key line.
+inline constexpr int functionKeyFieldWidth = 8;
+
 // The text screen: cells of one attribute, the shared cursor with its pending
-// state, and what has changed since the terminal was last brought up to date.
+// state, and what has changed since the console was last brought up to date.
 // It has its cells once resetScreen has given it its size: nothing is
 // allocated before, so that a screen made before the program runs cannot fail.
 struct Screen {

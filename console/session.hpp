@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "console/lineEditor.hpp"
+#include "console/lineModel.hpp"
 #include "console/screen.hpp"
 
 #include <array>
@@ -30,7 +30,7 @@ struct Session {
     bool drawing = false;           // the console follows the screen; off once the stops write
     int outputColumn = 1;
     std::string standardOutput; // bytes not yet written to standard output
-    LineEditor editor;
+    LineModel lineModel;
     RedirectedInput input;
 };
 

@@ -11,7 +11,7 @@
 namespace veskaron {
 namespace {
 
-// What this run knows of its terminal->
+// What this run knows of its terminal.
 struct TerminalState {
     bool hasScreen = false;
     bool gone = false; // the keyboard hung up
@@ -26,32 +26,32 @@ struct TerminalState {
 constexpr std::size_t readSize = 256;
 
 // Made when the device opens: nothing is allocated before the program runs.
-std::optional<TerminalState> terminal;
+std::optional<TerminalState> device;
 
 // The bells an update can take without growing its buffer.
 constexpr int reservedBells = 256;
 
 void writeView(std::string_view bytes) {
-    if (!terminal->hasScreen || bytes.empty()) return;
+    if (!device->hasScreen || bytes.empty()) return;
     writeTerminal(bytes);
-    if (terminal->view.cursorShape != -1 && !terminal->shapeNoted) {
-        terminal->shapeNoted = true;
+    if (device->view.cursorShape != -1 && !device->shapeNoted) {
+        device->shapeNoted = true;
         noteCursorShapeChanged();
     }
 }
 
 // Draws the screen's changes, or all of it where the view knows nothing.
 void drawScreen(Screen& screen) {
-    terminal->rendered.clear();
-    renderScreen(screen, terminal->view, terminal->style, terminal->rendered);
-    writeView(terminal->rendered);
+    device->rendered.clear();
+    renderScreen(screen, device->view, device->style, device->rendered);
+    writeView(device->rendered);
 }
 
 // After a change of the window: its new size, and nothing known of what it
 // shows; the room for its cells is kept.
 bool forgetViewIfWindowChanged() {
     if (!takeWindowChange()) return false;
-    TerminalView& view = terminal->view;
+    TerminalView& view = device->view;
     TerminalView fresh;
     fresh.windowWidth = view.windowWidth;
     fresh.windowHeight = view.windowHeight;
@@ -62,14 +62,14 @@ bool forgetViewIfWindowChanged() {
 }
 
 void redrawAfterWindowChange(Screen& screen) {
-    if (!terminal->hasScreen || !terminal->view.known) return;
+    if (!device->hasScreen || !device->view.known) return;
     if (forgetViewIfWindowChanged()) drawScreen(screen);
 }
 
 // Reads what the terminal has, waiting up to `timeout` ms (-1: for ever);
 // false when nothing came in time or the terminal is gone.
 bool readKeys(Screen& screen, int timeout) {
-    while (!terminal->gone) {
+    while (!device->gone) {
         // A change of the window that comes after the redraw cuts the wait short.
         redrawAfterWindowChange(screen);
         char bytes[readSize];
@@ -77,9 +77,9 @@ bool readKeys(Screen& screen, int timeout) {
         switch (readTerminal(bytes, sizeof bytes, count, timeout)) {
         case TerminalRead::windowChanged: continue;
         case TerminalRead::timedOut: return false;
-        case TerminalRead::gone: terminal->gone = true; return false;
+        case TerminalRead::gone: device->gone = true; return false;
         case TerminalRead::bytes:
-            decodeBytes(terminal->decoder, std::string_view(bytes, count));
+            decodeBytes(device->decoder, std::string_view(bytes, count));
             return true;
         }
     }
@@ -89,10 +89,10 @@ bool readKeys(Screen& screen, int timeout) {
 // Waits until the decoder holds a key; false when the terminal is gone.
 bool awaitKey(Screen& screen) {
     constexpr int noTimeout = -1;
-    while (terminal->decoder.keys.empty()) {
-        if (terminal->gone) return false;
-        if (hasPartialSequence(terminal->decoder)) {
-            if (!readKeys(screen, sequenceTimeoutMilliseconds)) decodeTimeout(terminal->decoder);
+    while (device->decoder.keys.empty()) {
+        if (device->gone) return false;
+        if (hasPartialSequence(device->decoder)) {
+            if (!readKeys(screen, sequenceTimeoutMilliseconds)) decodeTimeout(device->decoder);
         } else {
             readKeys(screen, noTimeout);
         }
@@ -100,39 +100,62 @@ bool awaitKey(Screen& screen) {
     return true;
 }
 
+// The straight bytes as written: a line feed on the last row scrolls a row in,
+// which the terminal paints in the current colours, so the terminal's own
+// come back first and the shell's lines after the end come in them. They are
+// put into the update buffer, which has room for them.
+std::string_view straightBytes(Screen& screen, std::string_view bytes) {
+    std::string& out = device->rendered;
+    out.clear();
+    for (char byte : bytes) {
+        if (byte == '\n' && screen.cursorRow == screen.height && device->view.attributeSet &&
+            drawsColour(device->style)) {
+            out += "\x1b[0m";
+            device->view.attributeSet = false;
+        }
+        out += byte;
+        followStraightBytes(screen, std::string_view(&byte, 1));
+    }
+    return out;
+}
+
 } // namespace
 
 DeviceStart openDevice() {
-    terminal.emplace();
-    terminal->decoder.pending.reserve(maximumSequenceLength + readSize);
+    device.emplace();
+    device->decoder.pending.reserve(maximumSequenceLength + readSize);
     TerminalStart start = findTerminal();
-    terminal->hasScreen = start.hasScreen;
-    terminal->style = start.style;
-    terminal->view.windowWidth = start.device.width;
-    terminal->view.windowHeight = start.device.height;
-    std::string restore = terminalRestoreSequence(terminal->style, false);
-    std::string restoreShape = terminalRestoreSequence(terminal->style, true);
+    device->hasScreen = start.hasScreen;
+    device->style = start.style;
+    device->view.windowWidth = start.device.width;
+    device->view.windowHeight = start.device.height;
+    std::string restore = terminalRestoreSequence(device->style, false);
+    std::string restoreShape = terminalRestoreSequence(device->style, true);
     std::uint8_t erase = takeTerminalOver(restore, restoreShape);
-    if (start.device.inputIsConsole)
-        terminal->decoder.settings =
-            KeyDecoderSettings{.eraseCharacter = erase, .utf8 = start.utf8Keys};
+    if (start.device.inputIsConsole) {
+        device->decoder.settings = KeyDecoderSettings{.eraseCharacter = erase,
+                                                      .utf8 = start.utf8Keys,
+                                                      .keys = device->style.capabilities.keys};
+        // The keys as the terminal's description lists them.
+        writeView(device->style.capabilities.keypadTransmit);
+    }
     return start.device;
 }
 
 void reserveConsoleBuffers(const Screen& screen) {
-    if (!terminal->hasScreen) return;
-    terminal->rendered.reserve(renderedSizeBound(screen, reservedBells));
-    terminal->view.cells.reserve(screen.cells.size());
+    if (!device->hasScreen) return;
+    device->rendered.reserve(renderedSizeBound(screen, reservedBells));
+    device->view.cells.reserve(screen.cells.size());
 }
 
 void closeDevice() {
-    if (!terminal) return;
+    if (!device) return;
     giveTerminalBack(consoleShowsScreen());
-    terminal.reset();
+    device.reset();
 }
 
 bool consoleShowsScreen() {
-    return terminal->hasScreen && terminal->view.known;
+    return device->hasScreen && device->view.known;
 }
 
 void showScreen(Screen& screen) {
@@ -142,14 +165,14 @@ void showScreen(Screen& screen) {
 
 void writeStraightToConsole(Screen& screen, std::string_view bytes) {
     bool windowChanged = forgetViewIfWindowChanged();
-    followStraightBytes(screen, bytes);
-    if (windowChanged || !terminal->view.known || !windowFitsExactly(screen, terminal->view)) {
-        // Drawn from the screen, which the window does not show as it is.
-        drawScreen(screen);
+    if (!windowChanged && device->view.known && windowFitsExactly(screen, device->view)) {
+        writeView(straightBytes(screen, bytes));
+        viewFollowsStraightBytes(screen, device->view);
         return;
     }
-    writeView(bytes);
-    viewFollowsStraightBytes(screen, terminal->view);
+    // Drawn from the screen, which the window does not show as it is.
+    followStraightBytes(screen, bytes);
+    drawScreen(screen);
 }
 
 bool takeConsoleBreak() {
@@ -158,21 +181,21 @@ bool takeConsoleBreak() {
 
 std::optional<Key> waitForConsoleKey(Screen& screen) {
     if (!awaitKey(screen)) return std::nullopt;
-    Key key = terminal->decoder.keys.front();
-    terminal->decoder.keys.pop_front();
+    Key key = device->decoder.keys.front();
+    device->decoder.keys.pop_front();
     return key;
 }
 
 bool consoleKeyWaiting(Screen& screen) {
-    if (terminal->decoder.keys.empty()) readKeys(screen, 0);
-    return !terminal->decoder.keys.empty();
+    if (device->decoder.keys.empty()) readKeys(screen, 0);
+    return !device->decoder.keys.empty();
 }
 
 void discardConsoleKeys() {
-    terminal->decoder.keys.clear();
-    terminal->decoder.pending.clear();
-    terminal->decoder.discarding = false;
-    terminal->decoder.discardingString = false;
+    device->decoder.keys.clear();
+    device->decoder.pending.clear();
+    device->decoder.discarding = false;
+    device->decoder.discardingString = false;
     discardTerminalInput();
 }
 

@@ -28,7 +28,7 @@ TerminalStart findTerminal();
 // Takes the terminal over: raw mode and the signal handlers. `restore` and
 // `restoreShape` are the bytes that give the terminal back its own state,
 // before and after the cursor shape was changed, kept for any end. Gives the
-// terminal's erase character (127 when it tells none).
+// terminal's erase character (DEL when it tells none).
 std::uint8_t takeTerminalOver(std::string_view restore, std::string_view restoreShape);
 
 // Puts back the terminal's mode and, with `display`, its state; the run's

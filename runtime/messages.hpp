@@ -19,7 +19,6 @@ inline constexpr unsigned overflowError = 6;
 inline constexpr unsigned outOfMemory = 7;
 inline constexpr unsigned divisionByZero = 11;
 inline constexpr unsigned typeMismatch = 13;
-inline constexpr unsigned outOfStringSpace = 14;
 inline constexpr unsigned inputPastEndOfFile = 62;
 
 // The text of a message number; a number below 0x100 is run-time error n and

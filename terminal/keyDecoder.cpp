@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminal/keyDecoder.hpp"
 
-#include "console/lineEditor.hpp"
-
 #include "terminal/codepage.hpp"
 
 #include <array>
@@ -11,9 +9,9 @@
 namespace veskaron {
 namespace {
 
-constexpr std::uint8_t escape = 0x1B;
-constexpr std::uint8_t bell = 0x07;
-constexpr std::uint8_t stringTerminatorFinal = '\\'; // ST is ESC "\"
+constexpr std::uint8_t escape = codeOf(ControlCode::escape);
+constexpr std::uint8_t bell = codeOf(ControlCode::ctrlG); // BEL, which ends a control string
+constexpr std::uint8_t stringTerminatorFinal = '\\';      // ST is ESC "\"
 constexpr Key escKey = Key::character(escape);
 constexpr Key unknownKey = Key::named(SpecialKey::unknown);
 
@@ -187,10 +185,11 @@ std::optional<TildeKey> tildeKey(int n) {
 constexpr int pasteStart = 200;
 constexpr int pasteEnd = 201;
 
-// A complete CSI sequence of `length` bytes with its parameters and final byte.
-Step interpretCsi(std::string_view parameterText, std::uint8_t final, std::size_t length) {
-    if (isReport(parameterText, final)) return drop(length);
-    const Parameters p = parseParameters(parameterText);
+// The letter forms that CSI and SS3 share: the cursor keys, Home, End, F1 to
+// F4, and rxvt's lowercase arrows, which carry Shift after CSI and Ctrl after
+// SS3.
+std::optional<Step> letterKey(const Parameters& p, std::uint8_t final, std::size_t length,
+                              bool afterCsi) {
     if (const auto key = cursorLetter(final)) {
         const auto m = letterModifiers(p);
         return produce(length, m ? named(*key, *m) : unknownKey);
@@ -198,8 +197,17 @@ Step interpretCsi(std::string_view parameterText, std::uint8_t final, std::size_
     if (const auto key = rxvtArrow(final)) {
         const auto m = letterModifiers(p);
         if (!m) return produce(length, unknownKey);
-        return produce(length, Key::named(*key, true, m->ctrl, m->alt));
+        return produce(length,
+                       Key::named(*key, afterCsi || m->shift, !afterCsi || m->ctrl, m->alt));
     }
+    return std::nullopt;
+}
+
+// A complete CSI sequence of `length` bytes with its parameters and final byte.
+Step interpretCsi(std::string_view parameterText, std::uint8_t final, std::size_t length) {
+    if (isReport(parameterText, final)) return drop(length);
+    const Parameters p = parseParameters(parameterText);
+    if (const auto step = letterKey(p, final, length, true)) return *step;
     if (final == 'Z') {
         const auto m = letterModifiers(p);
         return produce(length,
@@ -224,21 +232,13 @@ Step interpretCsi(std::string_view parameterText, std::uint8_t final, std::size_
 // keys of an application keypad.
 Step interpretSs3(std::string_view parameterText, std::uint8_t final, std::size_t length) {
     const Parameters p = parseParameters(parameterText);
-    if (const auto key = cursorLetter(final)) {
-        const auto m = letterModifiers(p);
-        return produce(length, m ? named(*key, *m) : unknownKey);
-    }
-    if (const auto key = rxvtArrow(final)) {
-        const auto m = letterModifiers(p);
-        if (!m) return produce(length, unknownKey);
-        return produce(length, Key::named(*key, m->shift, true, m->alt));
-    }
+    if (const auto step = letterKey(p, final, length, false)) return *step;
     if (!parameterText.empty()) return produce(length, unknownKey);
     constexpr std::string_view keypad = "*+,-./0123456789";
     if (final >= 'j' && final <= 'y') {
         return produce(length, Key::character(static_cast<std::uint8_t>(keypad[final - 'j'])));
     }
-    if (final == 'M') return produce(length, Key::character('\r'));
+    if (final == 'M') return produce(length, Key::character(ControlCode::enter));
     if (final == 'X') return produce(length, Key::character('='));
     return produce(length, unknownKey);
 }
@@ -260,7 +260,7 @@ private:
         const std::uint8_t b = byteAt(s, 0);
         if (settings_.utf8 && b >= 0x80) return utf8Character(s);
         if (settings_.eraseCharacter != 0 && b == settings_.eraseCharacter) {
-            return produce(1, Key::character(8));
+            return produce(1, Key::character(ControlCode::backspace));
         }
         return produce(1, Key::character(b));
     }
@@ -304,14 +304,26 @@ private:
         const auto code = cp437FromCodePoint(cp);
         // A glyph typed or pasted is a character of the line, never a key
         // that edits or stops: the glyphs of such control codes are refused.
-        if (!code || (*code < 0x20 && !isLineCharacter(Key::character(*code))))
+        if (!code || (*code < firstPrintableCode && !isLineCharacter(Key::character(*code))))
             return unmappable(trailing + 1);
         return produce(trailing + 1, Key::character(*code));
+    }
+
+    // The longest of the terminal's own sequences that `s` starts with.
+    std::optional<Step> listedKey(std::string_view s) const {
+        std::optional<Step> found;
+        for (const KeySequence& listed : settings_.keys) {
+            if (!s.starts_with(listed.bytes)) continue;
+            if (!found || found->length < listed.bytes.size())
+                found = produce(listed.bytes.size(), listed.key);
+        }
+        return found;
     }
 
     // `s` starts with ESC.
     Step escapeSequence(std::string_view s) const {
         if (s.size() == 1) return atEnd_ ? produce(1, escKey) : needMore();
+        if (std::optional<Step> listed = listedKey(s)) return *listed;
         const std::uint8_t c = byteAt(s, 1);
         if (c == '[') return csi(s);
         if (c == 'O') return ss3(s);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/key.hpp"
+#include "terminal/capabilities.hpp"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,9 +19,13 @@ inline constexpr std::size_t maximumSequenceLength = 64;
 // How long a cut sequence waits for its rest before it counts as keys.
 inline constexpr int sequenceTimeoutMilliseconds = 30;
 
+// DEL, the byte that most terminals send for Backspace.
+inline constexpr std::uint8_t deleteCharacter = 127;
+
 struct KeyDecoderSettings {
-    std::uint8_t eraseCharacter = 127; // the terminal's erase character; 0: none
-    bool utf8 = false;                 // bytes 0x80 and up are UTF-8
+    std::uint8_t eraseCharacter = deleteCharacter; // the terminal's erase character; 0: none
+    bool utf8 = false;                             // bytes 0x80 and up are UTF-8
+    std::vector<KeySequence> keys;                 // the terminal's own sequences, taken first
 };
 
 // Turns the bytes of a terminal into keys, whatever the reads cut them into.

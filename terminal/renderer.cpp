@@ -8,19 +8,30 @@
 namespace veskaron {
 namespace {
 
+// A cursor sequence takes four bytes or more (ESC [ n G), a plain character
+// one: a step right over up to three cells writes them again as they stand,
+// and a gap of up to four unchanged cells in a run of changes is written
+// again rather than jumped over.
+constexpr int longestRewrittenStep = 3;
+constexpr int longestRewrittenGap = 4;
+
 void appendNumber(std::string& out, int n) {
     out += std::to_string(n);
 }
 
 void appendGlyph(std::string& out, std::uint8_t code, const RenderStyle& style);
+void setAttribute(std::string& out, TerminalView& view, const RenderStyle& style);
 
 // Moves the terminal's cursor by the shortest means: a few cells to the right
-// are written again as they stand, which is shorter than a sequence.
+// are written again as they stand.
 void moveCursor(std::string& out, TerminalView& view, int row, int column,
                 const RenderStyle& style) {
     if (view.row == row && view.column == column) return;
-    if (view.row == row && view.column > 0) {
-        if (column > view.column && column - view.column <= 3) {
+    const bool sameRow = view.row == row && view.column > 0;
+    const bool shortStep = column > view.column && column - view.column <= longestRewrittenStep;
+    if (sameRow && (style.capabilities.columnAddress || column == view.column - 1 || column == 1 ||
+                    shortStep)) {
+        if (shortStep) {
             for (int c = view.column; c < column; ++c)
                 appendGlyph(out,
                             view.cells[static_cast<std::size_t>((row - 1) * view.width + c - 1)],
@@ -59,7 +70,39 @@ void appendGlyph(std::string& out, std::uint8_t code, const RenderStyle& style) 
 }
 
 std::string_view attribute(const RenderStyle& style) {
-    return style.colour ? "\x1b[0;37;40m" : "\x1b[0m";
+    return drawsColour(style) ? "\x1b[0;37;40m" : "\x1b[0m";
+}
+
+// The program's colours, set before the first cell they paint.
+void setAttribute(std::string& out, TerminalView& view, const RenderStyle& style) {
+    if (view.attributeSet) return;
+    out += attribute(style);
+    view.attributeSet = true;
+}
+
+// Blanks over rows `first` to `last`, in the current colours: a terminal
+// without background colour erase fills what it erases or scrolls in with its
+// own background, and the blanks paint them with the program's.
+void paintBlankRows(std::string& out, TerminalView& view, int first, int last, int width,
+                    const RenderStyle& style) {
+    setAttribute(out, view, style);
+    for (int row = first; row <= last; ++row) {
+        moveCursor(out, view, row, 1, style);
+        out.append(static_cast<std::size_t>(width), ' ');
+        view.row = 0; // after the last column the wrap state is the terminal's
+        view.column = 0;
+    }
+}
+
+// Erases and scrolls leave cells that must be painted again.
+bool erasesInOtherColours(const RenderStyle& style) {
+    return drawsColour(style) && !style.capabilities.backColourErase;
+}
+
+void setCursorVisible(std::string& out, TerminalView& view, bool visible,
+                      const RenderStyle& style) {
+    if (style.capabilities.cursorVisibility) out += visible ? "\x1b[?25h" : "\x1b[?25l";
+    view.cursorVisible = visible;
 }
 
 // The columns 1 to `width` of a row, those the window shows.
@@ -73,20 +116,20 @@ void drawRow(std::string& out, Screen& screen, TerminalView& view, int row, int 
             ++column;
             continue;
         }
-        // A run of changed cells; short unchanged gaps are rewritten rather
-        // than jumped over, which costs fewer bytes.
+        // A run of changed cells, short unchanged gaps within it.
         int end = column;
         int last = column;
         while (end <= width) {
             std::size_t e = base + static_cast<std::size_t>(end - 1);
             if (screen.cells[e] != view.cells[e]) {
                 last = end;
-            } else if (end - last > 4) {
+            } else if (end - last > longestRewrittenGap) {
                 break;
             }
             ++end;
         }
         moveCursor(out, view, row, column, style);
+        setAttribute(out, view, style);
         for (int c = column; c <= last; ++c) {
             std::size_t e = base + static_cast<std::size_t>(c - 1);
             appendGlyph(out, screen.cells[e], style);
@@ -114,12 +157,19 @@ std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& 
 }
 
 std::size_t renderedSizeBound(const Screen& screen, int bells) {
-    // A glyph takes up to 3 bytes. A run of changed cells starts with a move
-    // of up to 12 bytes and is followed by at least 5 unchanged cells, or a
-    // row's end; each scroll of the text area takes 2 bytes.
+    // A glyph takes up to 3 bytes, and a blank painted over an erased cell
+    // one more. A run of changed cells starts with a move of up to 12 bytes
+    // and is followed by more than longestRewrittenGap unchanged cells, or a
+    // row's end; each row painted blank starts with a move too, and each
+    // scroll of the text area takes 2 bytes. The rest (attributes, the scroll
+    // region, the cursor) is short.
+    constexpr std::size_t longestMove = 12;
+    constexpr std::size_t fixedPart = 512;
     const auto cells = screen.cells.size();
     const auto rows = static_cast<std::size_t>(screen.height);
-    return 3 * cells + 12 * (cells / 6 + rows) + 2 * rows + static_cast<std::size_t>(bells) + 128;
+    const auto runs = cells / (longestRewrittenGap + 2) + rows;
+    return 4 * cells + longestMove * (runs + rows) + 2 * rows + static_cast<std::size_t>(bells) +
+           fixedPart;
 }
 
 void renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style, std::string& out) {
@@ -135,16 +185,10 @@ void renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style, 
     const bool cut = shownColumns < screen.width || shownRows < screen.height;
     const int windowTop = std::max(1, screen.cursorRow - shownRows + 1);
 
-    if (!view.attributeSet) {
-        out += attribute(style);
-        view.attributeSet = true;
-    }
     if (screen.cleared || !view.known || view.cells.size() != cellCount ||
         view.firstRow != windowTop) {
-        if (view.cursorVisible) {
-            out += "\x1b[?25l";
-            view.cursorVisible = false;
-        }
+        setAttribute(out, view, style);
+        if (view.cursorVisible) setCursorVisible(out, view, false, style);
         out += "\x1b[H\x1b[2J";
         view.cells.assign(cellCount, ' ');
         view.width = screen.width;
@@ -152,16 +196,20 @@ void renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style, 
         view.row = windowTop;
         view.column = 1;
         view.known = true;
+        if (erasesInOtherColours(style))
+            paintBlankRows(out, view, windowTop, windowTop + shownRows - 1, shownColumns, style);
         firstRow = 1;
         lastRow = screen.height;
-    } else if (screen.scrolls > 0 && (cut || textAreaHeight(screen) < 2)) {
-        // No scroll region matches a cut window, and a terminal refuses one
-        // of a single row: the text area is drawn anew.
+    } else if (screen.scrolls > 0 &&
+               (cut || !style.capabilities.scrollRegion || textAreaHeight(screen) < 2)) {
+        // No scroll region matches a cut window, the terminal may have none,
+        // and it refuses one of a single row: the text area is drawn anew.
         firstRow = 1;
         lastRow = std::max(lastRow, textAreaHeight(screen));
     } else if (screen.scrolls > 0) {
         const int textRows = textAreaHeight(screen);
         const int count = std::min(screen.scrolls, textRows);
+        setAttribute(out, view, style);
         out += "\x1b[1;";
         appendNumber(out, textRows);
         out += 'r';
@@ -181,6 +229,8 @@ void renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style, 
                   view.cells.begin() + static_cast<std::ptrdiff_t>(textCells), view.cells.begin());
         std::fill(view.cells.begin() + static_cast<std::ptrdiff_t>(textCells - shift),
                   view.cells.begin() + static_cast<std::ptrdiff_t>(textCells), ' ');
+        if (erasesInOtherColours(style))
+            paintBlankRows(out, view, textRows - count + 1, textRows, screen.width, style);
     }
 
     if (lastRow > 0) {
@@ -193,7 +243,7 @@ void renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style, 
     const int cursorColumn = std::min(screen.cursorColumn, shownColumns);
     moveCursor(out, view, screen.cursorRow, cursorColumn, style);
 
-    if (screen.cursorVisible) {
+    if (screen.cursorVisible && choosesCursorShape(style)) {
         int shape = screen.insertCursor ? 1 : 0;
         if (shape != view.cursorShape) {
             if (style.linuxConsole) {
@@ -204,10 +254,8 @@ void renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style, 
             view.cursorShape = shape;
         }
     }
-    if (screen.cursorVisible != view.cursorVisible) {
-        out += screen.cursorVisible ? "\x1b[?25h" : "\x1b[?25l";
-        view.cursorVisible = screen.cursorVisible;
-    }
+    if (screen.cursorVisible != view.cursorVisible)
+        setCursorVisible(out, view, screen.cursorVisible, style);
     out.append(static_cast<std::size_t>(screen.bells), '\a');
 
     markDrawn(screen);
@@ -254,11 +302,15 @@ void followStraightBytes(Screen& screen, std::string_view bytes) {
 
 std::string terminalRestoreSequence(const RenderStyle& style, bool shapeChanged) {
     // Save and restore the cursor around the scroll-region reset, which homes it.
-    std::string out = "\x1b"
-                      "7\x1b[r\x1b"
-                      "8\x1b[0m";
-    if (shapeChanged) out += style.linuxConsole ? "\x1b[?0c" : "\x1b[0 q";
-    out += "\x1b[?25h";
+    std::string out;
+    if (style.capabilities.scrollRegion)
+        out += "\x1b"
+               "7\x1b[r\x1b"
+               "8";
+    out += "\x1b[0m";
+    if (shapeChanged) out += style.linuxConsole ? "\x1b[?0c" : style.capabilities.cursorShapeReset;
+    out += style.capabilities.keypadLocal;
+    if (style.capabilities.cursorVisibility) out += "\x1b[?25h";
     return out;
 }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "console/screen.hpp"
+#include "terminal/capabilities.hpp"
 
 #include <cstdint>
 #include <string>
@@ -15,7 +16,18 @@ struct RenderStyle {
     bool utf8 = true;          // bytes drawn as their code page 437 glyphs
     bool colour = true;        // light grey on black; off: the terminal's default colours
     bool linuxConsole = false; // cursor shapes by the Linux console's own sequence
+    TerminalCapabilities capabilities;
 };
+
+// Colours drawn: asked for, and the terminal has them.
+inline bool drawsColour(const RenderStyle& style) {
+    return style.colour && style.capabilities.colours;
+}
+
+// The cursor's shape chosen: the Linux console's own way, or the terminal's.
+inline bool choosesCursorShape(const RenderStyle& style) {
+    return style.linuxConsole || style.capabilities.cursorShapes;
+}
 
 // What the terminal shows, as far as this program has drawn it.
 struct TerminalView {
@@ -61,8 +73,8 @@ void followStraightBytes(Screen& screen, std::string_view bytes);
 void viewFollowsStraightBytes(Screen& screen, TerminalView& view);
 
 // The bytes that give the terminal back its own state: scroll region,
-// attributes, visibility, and the cursor shape when this run changed it; the
-// cursor stays where it is.
+// attributes, visibility, the keypad's mode, and the cursor shape when this
+// run changed it; the cursor stays where it is.
 std::string terminalRestoreSequence(const RenderStyle& style, bool shapeChanged);
 
 } // namespace veskaron

@@ -17,6 +17,8 @@ const types = {
   '.woff2': 'font/woff2',
   '.txt': 'text/plain; charset=utf-8',
   '.png': 'image/png',
+  '.svg': 'image/svg+xml',
+  '.webmanifest': 'application/manifest+json',
 };
 
 // The file a request path names inside `root`, or null when it points
@@ -33,10 +35,12 @@ function fileFor(root, requestPath) {
   return file === root || file.startsWith(root + path.sep) ? file : null;
 }
 
-// Serves `root` on 127.0.0.1; port 0 takes a free one. Resolves to the
-// server once it listens.
-export function startServer(root, port = 0) {
+// Serves `root` on 127.0.0.1; port 0 takes a free one; `otherTypes` maps
+// file name endings to types sent in place of the usual ones. Resolves to
+// the server once it listens.
+export function startServer(root, port = 0, otherTypes = {}) {
   const siteRoot = path.resolve(root);
+  const typeOf = { ...types, ...otherTypes };
   const server = createServer(async (request, response) => {
     let file = fileFor(siteRoot, request.url ?? '/');
     try {
@@ -44,7 +48,7 @@ export function startServer(root, port = 0) {
       if ((await stat(file)).isDirectory()) file = path.join(file, 'index.html');
       const size = (await stat(file)).size;
       response.writeHead(200, {
-        'Content-Type': types[path.extname(file)] ?? 'application/octet-stream',
+        'Content-Type': typeOf[path.extname(file)] ?? 'application/octet-stream',
         'Content-Length': size,
         'Cache-Control': 'no-cache',
       });

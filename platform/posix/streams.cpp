@@ -22,6 +22,17 @@ long long millisecondsOf(const timespec& time) {
     return static_cast<long long>(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
 }
 
+// One read, waiting while a non-blocking descriptor has nothing yet: the
+// byte count, 0 at the end, or -1 with errno (EINTR when a signal cut the
+// wait short).
+ssize_t readWaiting(int fd, char* buffer, std::size_t size) {
+    while (true) {
+        ssize_t n = ::read(fd, buffer, size);
+        if (n >= 0 || errno != EAGAIN) return n;
+        if (!awaitReady(fd, POLLIN)) return -1;
+    }
+}
+
 } // namespace
 
 void openStandardDescriptors() {
@@ -79,14 +90,6 @@ void writeBriefly(int fd, const char* data, std::size_t size, int milliseconds) 
         ::poll(&wanted, 1, static_cast<int>(left));
     }
     if (madeNonBlocking) ::fcntl(fd, F_SETFL, flags);
-}
-
-ssize_t readWaiting(int fd, char* buffer, std::size_t size) {
-    while (true) {
-        ssize_t n = ::read(fd, buffer, size);
-        if (n >= 0 || errno != EAGAIN) return n;
-        if (!awaitReady(fd, POLLIN)) return -1;
-    }
 }
 
 InputRead readStandardInput(char* buffer, std::size_t size, std::size_t& count) {

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <sys/types.h>
 
 namespace veskaron {
 
@@ -18,10 +17,5 @@ bool writeAll(int fd, const char* data, std::size_t size);
 // longer however full it is; what it does not take is lost.
 // Async-signal-safe.
 void writeBriefly(int fd, const char* data, std::size_t size, int milliseconds);
-
-// One read, waiting while a non-blocking descriptor has nothing yet: the
-// byte count, 0 at the end, or -1 with errno (EINTR when a signal cut the
-// wait short).
-ssize_t readWaiting(int fd, char* buffer, std::size_t size);
 
 } // namespace veskaron

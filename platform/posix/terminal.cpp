@@ -3,6 +3,7 @@
 
 #include "platform/posix/signals.hpp"
 #include "platform/posix/streams.hpp"
+#include "platform/posix/terminfo.hpp"
 #include "platform/terminalPort.hpp"
 
 #include <algorithm>
@@ -16,13 +17,25 @@
 #include <locale.h>
 #include <poll.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 namespace veskaron {
+namespace {
+
+// The terminal this run draws on and reads keys from.
+struct PosixTerminal {
+    int screenFd = -1; // where the screen is drawn; -1: the screen is invisible
+    bool ownsScreenFd = false;
+    bool gone = false;   // the terminal hung up: nothing more is written to it
+    int keyboardFd = -1; // standard input when it is the terminal; -1: redirected
+    int modeFd = -1;     // the terminal whose mode this run changed
+    termios savedMode{};
+    bool modeChanged = false; // raw mode is this run's, also while it is stopped
+    bool lineDialogue = false;
+};
 
 PosixTerminal terminal;
-
-namespace {
 
 // The restore bytes, made before any handler can need them, in two forms:
 // before and after this run changed the cursor shape.
@@ -208,6 +221,9 @@ TerminalStart findTerminal() {
     start.style.utf8 = localeIsUtf8();
     start.style.colour = noColour == nullptr || noColour[0] == '\0';
     start.style.linuxConsole = term != nullptr && std::strncmp(term, "linux", 5) == 0;
+    // Only a terminal drawn on or read from needs its description.
+    if (start.hasScreen || start.device.inputIsConsole)
+        start.style.capabilities = readCapabilities(term);
     start.utf8Keys = start.style.utf8;
     return start;
 }
@@ -223,7 +239,6 @@ std::uint8_t takeTerminalOver(std::string_view restore, std::string_view restore
             (terminal.savedMode.c_iflag & ICRNL) != 0 && (terminal.savedMode.c_iflag & IGNCR) == 0;
         enterRawMode();
     }
-    constexpr std::uint8_t deleteCharacter = 127;
     return terminal.modeChanged ? terminal.savedMode.c_cc[VERASE] : deleteCharacter;
 }
 

@@ -1,23 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <termios.h>
-
 namespace veskaron {
-
-// The terminal this run draws on and reads keys from.
-struct PosixTerminal {
-    int screenFd = -1; // where the screen is drawn; -1: the screen is invisible
-    bool ownsScreenFd = false;
-    bool gone = false;   // the terminal hung up: nothing more is written to it
-    int keyboardFd = -1; // standard input when it is the terminal; -1: redirected
-    int modeFd = -1;     // the terminal whose mode this run changed
-    termios savedMode{};
-    bool modeChanged = false; // raw mode is this run's, also while it is stopped
-    bool lineDialogue = false;
-};
-
-extern PosixTerminal terminal;
 
 // Async-signal-safe, never stopping the program and never waiting long on a
 // terminal that takes no output: the terminal's mode and, with `display`,

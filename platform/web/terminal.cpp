@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The console on the web page: the terminal widget is the screen and the
-// keyboard, always a UTF-8 terminal of 80 by 25 cells with cursor addressing;
-// nothing is redirected and there are no signals or terminal modes.
+// keyboard, always a UTF-8 terminal of the standard screen's size (80 by 25)
+// with cursor addressing; nothing is redirected and there are no signals or
+// terminal modes.
 #include "platform/terminalPort.hpp"
 #include "platform/web/pageTerminal.hpp"
 
@@ -10,7 +11,7 @@
 namespace veskaron {
 namespace {
 
-constexpr std::uint8_t pageEraseCharacter = 127; // what the widget's Backspace sends
+constexpr std::uint8_t pageEraseCharacter = deleteCharacter; // what the widget's Backspace sends
 
 std::string restoreSequences[2];
 bool shapeChanged = false;
@@ -27,6 +28,9 @@ TerminalStart findTerminal() {
                                .height = standardScreenHeight};
     start.hasScreen = true;
     start.style = RenderStyle{.utf8 = true, .colour = true, .linuxConsole = false};
+    // The widget's keys are the same in either keypad mode.
+    start.style.capabilities.keypadTransmit.clear();
+    start.style.capabilities.keypadLocal.clear();
     start.utf8Keys = true;
     return start;
 }
@@ -74,7 +78,8 @@ bool takeTerminalInterrupt() {
     return false;
 }
 
-// Standard output is the widget too, and the input never ends.
+// The keys come from the widget: standard input is never read. Standard
+// output is the widget too.
 InputRead readStandardInput(char*, std::size_t, std::size_t&) {
     return InputRead::ended;
 }

@@ -7,7 +7,16 @@ import { spawnSync } from 'node:child_process';
 import { existsSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { maskLocations, openProgram, play, screenDump, settledScreen, sourceDir, startBrowser } from './harness.mjs';
+import {
+  browserPath,
+  maskLocations,
+  openProgram,
+  play,
+  screenDump,
+  settledScreen,
+  sourceDir,
+  startBrowser,
+} from './harness.mjs';
 import { comparedSessions } from './sessions.mjs';
 
 const nativeBinary = path.resolve(process.env.VESKARON_BINARY ?? path.join(sourceDir, 'build/veskaron'));
@@ -16,6 +25,7 @@ const names = Object.keys(comparedSessions);
 let session;
 let nativeScreens;
 before(async () => {
+  browserPath(); // a missing browser is told before the native side runs
   if (!existsSync(nativeBinary)) throw new Error(`no native program at ${nativeBinary}: set VESKARON_BINARY`);
   // All native sessions in one run of the tmux side, started before the browser.
   const done = spawnSync('python3', [path.join(sourceDir, 'tests/browser/nativeScreens.py')], {
@@ -34,7 +44,7 @@ after(async () => {
 
 names.forEach((name, index) => {
   test(`the page and the terminal agree: ${name}`, async () => {
-    const { page, problems } = await openProgram(session);
+    const { page, problems, close } = await openProgram(session);
     await play(page, comparedSessions[name]);
     const { cursorStyle, ...shown } = await settledScreen(page);
     const native = nativeScreens[index];
@@ -43,6 +53,6 @@ names.forEach((name, index) => {
     assert.deepEqual(shown.cursor, native.cursor, dumps);
     assert.equal(shown.cursorVisible, native.cursorVisible, dumps);
     assert.deepEqual(problems, []);
-    await page.close();
+    await close();
   });
 });

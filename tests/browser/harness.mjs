@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The browser side of the tests: Debian's chromium, headless, driven by
-// puppeteer-core, on the site served from 127.0.0.1 by web/serve.mjs.
+// The browser side of the tests: Debian's chromium or firefox-esr (the
+// engine named by VESKARON_BROWSER, chromium unless told), headless, driven
+// by puppeteer-core, on the site served from 127.0.0.1 by web/serve.mjs.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -11,8 +12,19 @@ import { startServer } from '../../web/serve.mjs';
 
 export const sourceDir = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
 export const siteDir = path.resolve(process.env.VESKARON_SITE_DIR ?? path.join(sourceDir, 'build-web/site'));
-export const artifactDir = path.resolve(
-  process.env.VESKARON_ARTIFACT_DIR ?? path.join(sourceDir, 'build-web/test-artifacts'),
+export const singleFile = path.join(path.dirname(siteDir), 'veskaron.html');
+
+const engines = {
+  chromium: { setting: 'CHROME_PATH', names: ['chromium', 'chromium-browser'], install: 'apt install chromium' },
+  firefox: { setting: 'FIREFOX_PATH', names: ['firefox-esr', 'firefox'], install: 'apt install firefox-esr' },
+};
+export const engine = process.env.VESKARON_BROWSER ?? 'chromium';
+if (!(engine in engines)) throw new Error(`VESKARON_BROWSER names ${engine}: chromium or firefox`);
+
+// Screenshots and figures; those of firefox in a folder of their own.
+export const artifactDir = path.join(
+  path.resolve(process.env.VESKARON_ARTIFACT_DIR ?? path.join(sourceDir, 'build-web/test-artifacts')),
+  engine === 'chromium' ? '' : engine,
 );
 
 export const width = 80;
@@ -31,6 +43,33 @@ export const startRows = [
   '',
 ];
 
+// Pitch 1, inductance 100, gauge 20, from the clearing after the gauge.
+export const coilRows = [
+  '# 20 AWG = 31.9 mils or .811 mm diameter',
+  '',
+  'For length/diameter ratio = 0.45:1 and winding pitch = 1',
+  'Inductance =  100 microhenries',
+  'Coil length = 1.18 inches or  30 millimeters',
+  'Coil diameter = 2.63 inches or  66.8 millimeters',
+  'Number of turns = 37',
+  'Wire length required = 25.4 feet or  7.7 meters',
+  '',
+  'For length/diameter ratio = 1:1 and winding pitch = 1',
+  'Inductance =  100 microhenries',
+  'Coil length = 1.81 inches or  46 millimeters',
+  'Coil diameter = 1.81 inches or  46 millimeters',
+  'Number of turns = 56.7',
+  'Wire length required = 26.8 feet or  8.2 meters',
+  '',
+  'For length/diameter ratio = 2:1 and winding pitch = 1',
+  'Inductance =  100 microhenries',
+  'Coil length = 2.71 inches or  68.8 millimeters',
+  'Coil diameter = 1.36 inches or  34.5 millimeters',
+  'Number of turns = 85',
+  'Wire length required = 30.2 feet or  9.2 meters',
+  '',
+];
+
 // Rows as the screen holds them: each of full width, blank rows below.
 export function padded(rows) {
   const full = rows.map((row) => row.padEnd(width));
@@ -43,25 +82,36 @@ export function maskLocations(rows) {
   return rows.map((row) => row.replace(/ at address [0-9A-F]{4}:[0-9A-F]{4}/, ' at address ????:????'));
 }
 
-function chromiumPath() {
-  if (process.env.CHROME_PATH) return process.env.CHROME_PATH;
-  for (const name of ['chromium', 'chromium-browser']) {
+// The browser to drive: the setting (CHROME_PATH, FIREFOX_PATH), or
+// Debian's browser on the PATH.
+export function browserPath() {
+  const { setting, names, install } = engines[engine];
+  const configured = process.env[setting];
+  if (configured) {
+    if (!existsSync(configured)) throw new Error(`${setting} names ${configured}, which does not exist`);
+    return configured;
+  }
+  for (const name of names) {
     try {
       return execFileSync('sh', ['-c', `command -v ${name}`], { encoding: 'utf8' }).trim();
     } catch {
       // not this one
     }
   }
-  throw new Error('chromium not found: install Debian\'s chromium or set CHROME_PATH');
+  throw new Error(`${engine} not found: install Debian's (${install}) or set ${setting}`);
 }
 
-// One browser and one server for a test file; close() ends both.
-export async function startBrowser() {
-  if (!existsSync(path.join(siteDir, 'index.html'))) {
-    throw new Error(`no site in ${siteDir}: cmake --preset web && cmake --build --preset web`);
+function launchOptions(executablePath, userDataDir) {
+  if (engine === 'firefox') {
+    // The clipboard readable by the tests without the browser asking.
+    return {
+      browser: 'firefox',
+      executablePath,
+      headless: true,
+      userDataDir,
+      extraPrefsFirefox: { 'dom.events.testing.asyncClipboard': true },
+    };
   }
-  const server = await startServer(siteDir, 0);
-  const userDataDir = mkdtempSync(path.join(tmpdir(), 'veskaron-chromium-'));
   const args = [
     '--disable-gpu',
     '--disable-quic',
@@ -71,7 +121,27 @@ export async function startBrowser() {
     '--disable-sync',
   ];
   if (process.getuid?.() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: chromiumPath(), headless: true, userDataDir, args });
+  return { executablePath, headless: true, userDataDir, args };
+}
+
+// One browser and one server for a test file; close() ends both. The browser
+// is found first, and a failed start closes what it opened, so that a
+// missing browser ends the tests at once.
+export async function startBrowser() {
+  const executablePath = browserPath();
+  if (!existsSync(path.join(siteDir, 'index.html'))) {
+    throw new Error(`no site in ${siteDir}: cmake --preset web && cmake --build --preset web`);
+  }
+  const server = await startServer(siteDir, 0);
+  const userDataDir = mkdtempSync(path.join(tmpdir(), `veskaron-${engine}-`));
+  let browser;
+  try {
+    browser = await puppeteer.launch(launchOptions(executablePath, userDataDir));
+  } catch (error) {
+    await new Promise((resolve) => server.close(resolve));
+    rmSync(userDataDir, { recursive: true, force: true });
+    throw new Error(`${engine} (${executablePath}) did not start: ${error.message}`);
+  }
   const url = `http://127.0.0.1:${server.address().port}/`;
   return {
     url,
@@ -84,14 +154,28 @@ export async function startBrowser() {
   };
 }
 
-// A page with the program waiting at the choice prompt. Page errors and
-// requests to anywhere but the site fail the test that reads `problems`.
-export async function openProgram(session) {
-  const page = await session.browser.newPage();
+// A page in a browser context of its own (its own storage, service worker
+// and permissions), the clipboard open to it; close() closes both.
+export async function openPage(session, url = session.url) {
+  const context = await session.browser.createBrowserContext();
+  if (engine === 'chromium' && url.startsWith('http')) {
+    await context.overridePermissions(new URL(url).origin, ['clipboard-read', 'clipboard-write', 'clipboard-sanitized-write']);
+  }
+  const page = await context.newPage();
+  return { page, close: () => context.close() };
+}
+
+// A page with the program waiting at the choice prompt; `prepare` acts on
+// the page before it loads. Page errors and requests to anywhere but the
+// site fail the test that reads `problems`.
+export async function openProgram(session, prepare, url = session.url) {
+  const { page, close } = await openPage(session, url);
+  await prepare?.(page);
+  await page.evaluateOnNewDocument(installKeyWaitWatch);
   const problems = [];
   page.on('pageerror', (error) => problems.push(`page error: ${error.message}`));
   page.on('request', (request) => {
-    if (!request.url().startsWith(session.url) && !request.url().startsWith('data:')) {
+    if (!request.url().startsWith(url) && !request.url().startsWith('data:')) {
       problems.push(`request outside the site: ${request.url()}`);
     }
   });
@@ -99,9 +183,49 @@ export async function openProgram(session) {
   page.on('response', (response) => {
     if (response.status() >= 400) problems.push(`HTTP ${response.status()}: ${response.url()}`);
   });
-  await page.goto(session.url);
-  await waitForScreen(page, (s) => s.rows[9] === choicePrompt.padEnd(width) && s.cursor[1] === 29);
-  return { page, problems };
+  await page.goto(url);
+  await waitForPrompt(page);
+  return { page, problems, close };
+}
+
+// Runs in the page before its own script: window.veskaronWaiting is true
+// from the program's wait for a key (after it dropped the keys typed ahead)
+// until the next key; window.veskaronTyped counts the keys. A watch the
+// test set before is kept.
+function installKeyWaitWatch() {
+  const earlier = window.veskaronWatch;
+  window.veskaronWaiting = false;
+  window.veskaronTyped = 0;
+  window.veskaronWatch = (terminal) => {
+    const other = earlier?.(terminal);
+    return {
+      typed() {
+        window.veskaronWaiting = false;
+        window.veskaronTyped += 1;
+        other?.typed();
+      },
+      waiting() {
+        window.veskaronWaiting = true;
+        other?.waiting();
+      },
+      discarded() {
+        window.veskaronWaiting = false;
+        other?.discarded();
+      },
+    };
+  };
+}
+
+// Waits until the program waits for a key with all it wrote drawn; with
+// `typedBefore` (window.veskaronTyped before a key), a wait after that key.
+export async function waitForKeyWait(page, typedBefore = -1) {
+  await page.waitForFunction((before) => window.veskaronWaiting && window.veskaronTyped > before, {}, typedBefore);
+  await page.evaluate(() => new Promise((resolve) => window.veskaron.terminal.write('', () => requestAnimationFrame(resolve))));
+}
+
+// The program waits at the choice prompt.
+export function waitForPrompt(page) {
+  return waitForScreen(page, (s) => s.rows[9] === choicePrompt.padEnd(width) && s.cursor[1] === 29);
 }
 
 // Rows, cursor (row and column from 1) and cursor visibility, read from
@@ -178,7 +302,9 @@ export async function play(page, steps) {
     if (step.text !== undefined) {
       await page.keyboard.type(step.text);
     } else if (step.waitFor !== undefined) {
+      // The text, and the program past dropping the keys typed before it.
       await waitForText(page, step.waitFor);
+      await waitForKeyWait(page);
     } else if (step.key !== undefined) {
       await page.keyboard.press(pageKeys[step.key]);
       // A lone Esc is told apart from a sequence by a pause.
@@ -200,4 +326,39 @@ export async function saveScreenshot(page, name) {
   const file = path.join(artifactDir, name);
   await (await page.$('#terminal')).screenshot({ path: file });
   return file;
+}
+
+// The middle of a cell of the terminal (row and column from 1), in the
+// page's coordinates.
+export function cellCentre(page, row, column) {
+  return page.evaluate(
+    (y, x) => {
+      const { terminal } = window.veskaron;
+      const box = terminal.element.querySelector('.xterm-screen').getBoundingClientRect();
+      return {
+        x: box.left + (x - 0.5) * (box.width / terminal.cols),
+        y: box.top + (y - 0.5) * (box.height / terminal.rows),
+      };
+    },
+    row,
+    column,
+  );
+}
+
+// Presses `key` with the modifiers held.
+export async function chord(page, modifiers, key) {
+  for (const modifier of modifiers) await page.keyboard.down(modifier);
+  await page.keyboard.press(key);
+  for (const modifier of [...modifiers].reverse()) await page.keyboard.up(modifier);
+}
+
+export const readClipboard = (page) => page.evaluate(() => navigator.clipboard.readText());
+export const writeClipboard = (page, text) => page.evaluate((t) => navigator.clipboard.writeText(t), text);
+
+// Runs axe-core (from node_modules) in the page; its violations, each with
+// the elements it found.
+export async function accessibilityViolations(page) {
+  await page.evaluate(readFileSync(path.join(sourceDir, 'node_modules/axe-core/axe.min.js'), 'utf8'));
+  const result = await page.evaluate(() => window.axe.run(document, { resultTypes: ['violations'] }));
+  return result.violations.map((v) => `${v.id}: ${v.help} (${v.nodes.map((n) => n.target.join(' ')).join(', ')})`);
 }

@@ -10,14 +10,16 @@ neutral name of sessions.mjs, {"byte": 20} sends one control byte,
 """
 
 import json
-import os
 import sys
 import time
 from pathlib import Path
 
+# The terminal tests' tmux harness, which puts the shared helpers on the path.
 sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "terminal"))
 
 from tmuxharness import TerminalSession  # noqa: E402
+from veskaron_testing.program import binaryPath  # noqa: E402
+from veskaron_testing.texts import choicePrompt  # noqa: E402
 
 tmuxKeys = {
     "Enter": "Enter",
@@ -50,7 +52,7 @@ def settled(terminal):
 
 def runSession(steps):
     with TerminalSession() as terminal:
-        terminal.waitForText("Select Option 1 through 4")
+        terminal.waitForText(choicePrompt.rstrip())
         for step in steps:
             if "text" in step:
                 terminal.sendText(step["text"])
@@ -67,8 +69,10 @@ def runSession(steps):
 
 
 def main():
-    if not os.environ.get("VESKARON_BINARY"):
-        raise SystemExit("VESKARON_BINARY must name the native program")
+    try:
+        binaryPath()
+    except RuntimeError as error:
+        raise SystemExit(str(error)) from None
     sessions = json.load(sys.stdin)
     json.dump([runSession(steps) for steps in sessions], sys.stdout)
 

@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The program in the web page, in headless Chromium: its screens, read from
-// xterm.js's buffer, the editing keys, the page's buttons and the restart.
+// The program in the web page: its screens, read from xterm.js's buffer,
+// the editing keys, the page's buttons, copy and paste, the number pad's
+// decimal key, printing and the restart.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import {
   answer,
+  cellCentre,
+  chord,
+  engine,
   choicePrompt,
+  coilRows,
   keyWait,
   openProgram,
   padded,
   play,
+  readClipboard,
   saveScreenshot,
   screen,
   screenDump,
@@ -17,38 +23,12 @@ import {
   startRows,
   waitForScreen,
   waitForText,
+  writeClipboard,
 } from './harness.mjs';
 
 const gaugePrompt = 'Enter the AWG number (1 to 40)  ';
 const againPrompt = 'Another calculation? (Y or N)  ';
 const functionKeyLine = Array.from({ length: 10 }, (_, i) => String(i + 1).padEnd(8)).join('');
-
-// Pitch 1, inductance 100, gauge 20, from the clearing after the gauge.
-const coilRows = [
-  '# 20 AWG = 31.9 mils or .811 mm diameter',
-  '',
-  'For length/diameter ratio = 0.45:1 and winding pitch = 1',
-  'Inductance =  100 microhenries',
-  'Coil length = 1.18 inches or  30 millimeters',
-  'Coil diameter = 2.63 inches or  66.8 millimeters',
-  'Number of turns = 37',
-  'Wire length required = 25.4 feet or  7.7 meters',
-  '',
-  'For length/diameter ratio = 1:1 and winding pitch = 1',
-  'Inductance =  100 microhenries',
-  'Coil length = 1.81 inches or  46 millimeters',
-  'Coil diameter = 1.81 inches or  46 millimeters',
-  'Number of turns = 56.7',
-  'Wire length required = 26.8 feet or  8.2 meters',
-  '',
-  'For length/diameter ratio = 2:1 and winding pitch = 1',
-  'Inductance =  100 microhenries',
-  'Coil length = 2.71 inches or  68.8 millimeters',
-  'Coil diameter = 1.36 inches or  34.5 millimeters',
-  'Number of turns = 85',
-  'Wire length required = 30.2 feet or  9.2 meters',
-  '',
-];
 
 let session;
 before(async () => {
@@ -75,7 +55,7 @@ async function expectScreen(page, rows, cursor) {
 }
 
 test('the start screen, drawn at load, with nothing fetched from elsewhere', async () => {
-  const { page, problems } = await openProgram(session);
+  const { page, problems, close } = await openProgram(session);
   const shown = await expectScreen(page, [...startRows, choicePrompt], [10, choicePrompt.length + 1]);
   assert.ok(shown.cursorVisible, 'the cursor is shown at the prompt');
   const look = await page.evaluate(() => {
@@ -98,11 +78,11 @@ test('the start screen, drawn at load, with nothing fetched from elsewhere', asy
   assert.ok(look.fontLoaded, 'the site\'s own font is loaded');
   await saveScreenshot(page, 'start-screen.png');
   assert.deepEqual(problems, []);
-  await page.close();
+  await close();
 });
 
 test('option 1 with gauge 12', async () => {
-  const { page } = await openProgram(session);
+  const { page, close } = await openProgram(session);
   await answer(page, '1', gaugePrompt);
   await expectScreen(page, [...startRows, `${choicePrompt}1`, '', gaugePrompt], [12, gaugePrompt.length + 1]);
   await answer(page, '12', againPrompt);
@@ -111,22 +91,22 @@ test('option 1 with gauge 12', async () => {
     ['# 12 AWG = 80.8 mils or 2.051 mm diameter', '', againPrompt],
     [3, againPrompt.length + 1],
   );
-  await page.close();
+  await close();
 });
 
 test('the whole option 2 report', async () => {
-  const { page } = await openProgram(session);
+  const { page, close } = await openProgram(session);
   await answer(page, '2', 'Enter the winding pitch (minimum = 1.0)');
   await answer(page, '1', 'Enter the desired inductance in microhenries');
   await answer(page, '100', gaugePrompt);
   await answer(page, '20', againPrompt);
   await expectScreen(page, [...coilRows, againPrompt], [24, againPrompt.length + 1]);
   await saveScreenshot(page, 'option-2-report.png');
-  await page.close();
+  await close();
 });
 
 test('option 3 with 0 and 0: the Overflow report, the key wait, the end and the restart', async () => {
-  const { page, problems } = await openProgram(session);
+  const { page, problems, close } = await openProgram(session);
   await answer(page, '3', 'Enter the coil length in inches');
   await answer(page, '0', 'Enter the coil diameter in inches');
   await answer(page, '0', 'Enter the number of turns');
@@ -170,11 +150,11 @@ test('option 3 with 0 and 0: the Overflow report, the key wait, the end and the 
   await answer(page, '10', keyWait);
   assert.equal((await screen(page)).rows[17].trimEnd(), report);
   assert.deepEqual(problems, []);
-  await page.close();
+  await close();
 });
 
 test('the editing keys of a line', async () => {
-  const { page } = await openProgram(session);
+  const { page, close } = await openProgram(session);
   await answer(page, '1', gaugePrompt);
   const column = gaugePrompt.length + 1;
   const startOfRows = [...startRows, `${choicePrompt}1`, ''];
@@ -200,11 +180,11 @@ test('the editing keys of a line', async () => {
   }
   await answer(page, '', againPrompt);
   await expectScreen(page, ['# 1 AWG = 289.3 mils or 7.348 mm diameter', '', againPrompt]);
-  await page.close();
+  await close();
 });
 
 test('the function-key line by its button, and the other buttons', async () => {
-  const { page } = await openProgram(session);
+  const { page, close } = await openProgram(session);
   const atPrompt = [10, choicePrompt.length + 1];
   await page.click('button[data-key="20"]');
   await expectScreen(page, [...startRows, choicePrompt, ...Array(14).fill(''), functionKeyLine], atPrompt);
@@ -215,26 +195,160 @@ test('the function-key line by its button, and the other buttons', async () => {
   // Ctrl+N is End: after Home and the button the cursor is at the end again.
   await play(page, [{ text: '12' }, { key: 'Home' }, { byte: 14 }]);
   await expectScreen(page, [...startRows, `${choicePrompt}12`], [10, choicePrompt.length + 3]);
-  // The screen-reader mode of the widget.
-  await page.click('#screenReader');
-  await page.waitForFunction(
-    () => document.querySelector('.xterm-accessibility-tree')?.textContent.includes('OPTIONS'),
-    { timeout: 5000 },
-  );
-  await page.click('#screenReader');
   // Ctrl+C is the break.
   await play(page, [{ byte: 3 }]);
   await waitForText(page, keyWait);
   await expectScreen(page, [...startRows, `${choicePrompt}12*Break*`, keyWait]);
-  await page.close();
+  await close();
 });
 
 test('a paste goes in as typed keys, code page 437 glyphs included', async () => {
-  const { page } = await openProgram(session);
+  const { page, close } = await openProgram(session);
   await page.evaluate(() => window.veskaron.terminal.paste('\u00b5\u03bc\u2591\u263a'));
   await expectScreen(page, [...startRows, `${choicePrompt}\u00b5\u00b5\u2591\u263a`]);
   await play(page, [{ key: 'Escape' }]);
   await page.evaluate(() => window.veskaron.terminal.paste('1\n12\n'));
   await expectScreen(page, ['# 12 AWG = 80.8 mils or 2.051 mm diameter', '', againPrompt]);
-  await page.close();
+  await close();
+});
+
+test('copy: a selection by Ctrl+C, Ctrl+Shift+C or the Copy command; the whole screen by its button; no selection: the break', async () => {
+  const { page, problems, close } = await openProgram(session);
+  const atPrompt = [...startRows, choicePrompt];
+  // A selection made with the mouse: OPTIONS, on row 3.
+  const from = await cellCentre(page, 3, 1);
+  const to = await cellCentre(page, 3, 7);
+  await page.mouse.move(from.x - 3, from.y);
+  await page.mouse.down();
+  await page.mouse.move(to.x + 3, to.y, { steps: 5 });
+  await page.mouse.up();
+  await page.focus('.xterm-helper-textarea');
+  assert.equal(await page.evaluate(() => window.veskaron.terminal.getSelection()), 'OPTIONS');
+  await chord(page, ['Control'], 'c');
+  await page.waitForFunction(() => document.getElementById('copied').textContent !== '');
+  assert.equal(await readClipboard(page), 'OPTIONS');
+  assert.equal(await page.evaluate(() => window.veskaron.terminal.hasSelection()), false, 'the copy ends the selection');
+  await expectScreen(page, atPrompt, [10, choicePrompt.length + 1]);
+
+  await page.evaluate(() => window.veskaron.terminal.select(3, 5, 21));
+  await chord(page, ['Control', 'Shift'], 'C');
+  await page.waitForFunction(async () => (await navigator.clipboard.readText()) === 'Design a loading coil');
+  await page.evaluate(() => {
+    window.veskaron.terminal.select(3, 6, 24);
+    document.execCommand('copy');
+  });
+  assert.equal(await readClipboard(page), 'Calculate inductance for');
+
+  await page.click('#copyScreen');
+  await page.waitForFunction(async () => (await navigator.clipboard.readText()).startsWith('VESKARON'));
+  const rows = [...startRows, choicePrompt.trimEnd()];
+  assert.equal(await readClipboard(page), [...rows, ...Array(25 - rows.length).fill('')].join('\n') + '\n');
+  assert.equal(await page.$eval('#copied', (line) => line.textContent), 'The screen is copied.');
+  await expectScreen(page, atPrompt, [10, choicePrompt.length + 1]);
+
+  // Nothing selected (a click in the terminal ends the selection): Ctrl+C is the break.
+  await page.click('.xterm-screen');
+  assert.equal(await page.evaluate(() => window.veskaron.terminal.hasSelection()), false);
+  await chord(page, ['Control'], 'c');
+  await expectScreen(page, [...startRows, `${choicePrompt}*Break*`, keyWait]);
+  assert.deepEqual(problems, []);
+  await close();
+});
+
+test('paste by Ctrl+V, Ctrl+Shift+V and Shift+Insert, as typed keys', async () => {
+  const { page, close } = await openProgram(session);
+  await writeClipboard(page, '1\n');
+  await chord(page, ['Control'], 'v');
+  await waitForText(page, gaugePrompt.trimEnd());
+  await writeClipboard(page, '1');
+  await chord(page, ['Shift'], 'Insert');
+  await writeClipboard(page, '2');
+  await chord(page, ['Control', 'Shift'], 'V');
+  await expectScreen(page, [...startRows, `${choicePrompt}1`, '', `${gaugePrompt}12`], [12, gaugePrompt.length + 3]);
+  await answer(page, '', againPrompt);
+  await expectScreen(page, ['# 12 AWG = 80.8 mils or 2.051 mm diameter', '', againPrompt]);
+  await close();
+});
+
+// A German layout's decimal key of the number pad: the key "," at the pad's
+// place. Chromium takes it as a key of its own keyboard; firefox's driver
+// has no such key, so the page gets the event the key makes.
+async function germanDecimalKey(page) {
+  if (engine === 'chromium') {
+    const cdp = await page.createCDPSession();
+    const key = { key: ',', code: 'NumpadDecimal', windowsVirtualKeyCode: 110, location: 3 };
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', text: ',', ...key });
+    await cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', ...key });
+    await cdp.detach();
+  } else {
+    await page.$eval('.xterm-helper-textarea', (field) => {
+      const init = { key: ',', code: 'NumpadDecimal', location: 3, bubbles: true, cancelable: true };
+      if (field.dispatchEvent(new KeyboardEvent('keydown', init))) field.dispatchEvent(new KeyboardEvent('keypress', init));
+      field.dispatchEvent(new KeyboardEvent('keyup', init));
+    });
+  }
+}
+
+test('the decimal key of the number pad types a point on a German layout', async () => {
+  const { page, close } = await openProgram(session);
+  await answer(page, '3', 'Enter the coil length in inches');
+  await page.keyboard.type('1');
+  await germanDecimalKey(page);
+  await page.keyboard.type('5');
+  await expectScreen(page, [...startRows, `${choicePrompt}3`, '', 'Enter the coil length in inches  1.5'], [12, 37]);
+  await answer(page, '', 'Enter the coil diameter in inches');
+  assert.ok(!(await screen(page)).rows.join('').includes('Redo from start'));
+  await close();
+});
+
+test('printed: black on white, without the buttons', async () => {
+  const { page, close } = await openProgram(session);
+  if (engine === 'chromium') {
+    await page.emulateMediaType('print');
+  } else {
+    // Firefox's driver has no print emulation: the print rules made to hold on the screen.
+    await page.evaluate(() => {
+      for (const sheet of document.styleSheets) {
+        for (const rule of sheet.cssRules) if (rule.media?.mediaText === 'print') rule.media.mediaText = 'all';
+      }
+    });
+  }
+  const look = await page.evaluate(() => {
+    const style = (element) => getComputedStyle(element);
+    const row = document.querySelector('.xterm-rows > div');
+    return {
+      body: [style(document.body).color, style(document.body).backgroundColor],
+      text: [...row.querySelectorAll('span')].map((span) => style(span).color).concat(style(row).color),
+      backgrounds: ['#terminal', '.xterm-viewport', '.xterm-screen'].map((s) => style(document.querySelector(s)).backgroundColor),
+      shown: [...document.querySelectorAll('button, input')].filter((element) => element.getClientRects().length > 0).length,
+    };
+  });
+  const black = 'rgb(0, 0, 0)';
+  const white = 'rgb(255, 255, 255)';
+  assert.deepEqual(look.body, [black, white]);
+  assert.ok(look.text.length > 1 && look.text.every((colour) => colour === black), JSON.stringify(look.text));
+  assert.deepEqual(look.backgrounds, [white, white, white]);
+  assert.equal(look.shown, 0, 'no buttons or tick boxes on paper');
+  await close();
+});
+
+test('the restart: one run at a time, however often the button is clicked', async () => {
+  const { page, close } = await openProgram(session);
+  const starts = () => page.evaluate(() => window.veskaron.starts);
+  assert.equal(await starts(), 1);
+  await page.evaluate(() => document.getElementById('restart').click());
+  assert.equal(await starts(), 1, 'no second start while the program runs');
+  await play(page, [{ byte: 3 }, { waitFor: keyWait }, { text: 'x' }]);
+  await page.waitForFunction(() => !window.veskaron.running);
+  await page.evaluate(() => {
+    const button = document.getElementById('restart');
+    button.click();
+    button.click();
+  });
+  assert.equal(await starts(), 2);
+  await expectScreen(page, [...startRows, choicePrompt], [10, choicePrompt.length + 1]);
+  await answer(page, '1', gaugePrompt);
+  await answer(page, '12', againPrompt);
+  await expectScreen(page, ['# 12 AWG = 80.8 mils or 2.051 mm diameter', '', againPrompt]);
+  await close();
 });

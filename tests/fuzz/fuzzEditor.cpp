@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Terminal bytes through the key decoder into the line-editor model.
-#include "console/lineEditor.hpp"
+// Terminal bytes through the key decoder into the line editor's model.
+#include "console/lineModel.hpp"
 #include "terminal/keyDecoder.hpp"
 
 #include <cstdint>
@@ -11,9 +11,9 @@ using namespace veskaron;
 
 namespace {
 
-void checkLine(const LineEditor& editor) {
-    if (editor.line.size() > maximumLineLength || editor.cursor > editor.line.size() ||
-        editor.typeAheadBatch.size() > typeAheadBatchLimit)
+void checkLine(const LineModel& model) {
+    if (model.line.size() > maximumLineLength || model.cursor > model.line.size() ||
+        model.typeAheadBatch.size() > typeAheadBatchLimit)
         std::abort();
 }
 
@@ -23,8 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size == 0) return 0;
     KeyDecoder decoder;
     decoder.settings.utf8 = (data[0] & 1) != 0;
-    LineEditor editor;
-    startLine(editor);
+    LineModel model;
+    startLine(model);
     std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
     // Bytes arrive in reads of up to 7; the first byte also picks where a
     // pause lets a cut sequence time out.
@@ -40,13 +40,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             Key key = decoder.keys.front();
             decoder.keys.pop_front();
             EditOutcome outcome =
-                isLineCharacter(key) ? addToBatch(editor, key.code) : applyKey(editor, key);
-            checkLine(editor);
+                isLineCharacter(key) ? addToBatch(model, key.code) : applyKey(model, key);
+            checkLine(model);
             if (outcome.action == EditAction::enter || outcome.action == EditAction::breakStop)
-                startLine(editor);
+                startLine(model);
         }
-        if (decoder.keys.empty()) putBatch(editor);
-        checkLine(editor);
+        if (decoder.keys.empty()) putBatch(model);
+        checkLine(model);
     }
     return 0;
 }

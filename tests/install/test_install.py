@@ -9,9 +9,17 @@ import re
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import unittest
 from pathlib import Path
+
+# The helpers every level shares; CTest puts them on the path, this line
+# does so for a run by hand from this folder.
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "common"))
+
+from veskaron_testing.program import programEnvironment  # noqa: E402
+from veskaron_testing.texts import gaugeLines, menuPrompt  # noqa: E402
 
 installedFiles = {
     "bin/veskaron",
@@ -19,7 +27,8 @@ installedFiles = {
     "share/doc/veskaron/copyright",
     "share/doc/veskaron/changelog.gz",
 }
-gaugeLine = b"# 12 AWG = 80.8 mils or 2.051 mm diameter\r\n"
+gaugeLine = gaugeLines["12"].encode() + b"\r\n"
+normalEnd = (menuPrompt + "n").encode() + b"\r\n"
 
 
 def elfSectionNames(path):
@@ -134,18 +143,17 @@ class InstallTest(unittest.TestCase):
 
     def test_theInstalledProgramRunsARedirectedSession(self):
         self.assertEqual(self.install.returncode, 0, self.install.stderr.decode(errors="replace"))
-        environment = {k: v for k, v in os.environ.items() if k != "NO87"}
         run = subprocess.run(
             [str(self.prefix / "bin/veskaron")],
             input=b"1\n12\nn\nn\n",
             capture_output=True,
-            env=environment,
+            env=programEnvironment(),
             timeout=20,
             start_new_session=True,
         )
         self.assertEqual(run.returncode, 0)
         self.assertIn(gaugeLine, run.stdout)
-        self.assertTrue(run.stdout.endswith(b"Return to options menu? (Y or N) n\r\n"), run.stdout)
+        self.assertTrue(run.stdout.endswith(normalEnd), run.stdout)
 
 
 if __name__ == "__main__":

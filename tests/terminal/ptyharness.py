@@ -12,10 +12,16 @@ import select
 import signal
 import struct
 import subprocess
+import sys
 import termios
 import time
+from pathlib import Path
 
-from tmuxharness import binaryPath
+# The helpers every level shares; CTest puts them on the path, this line
+# does so for a run by hand from this folder.
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "common"))
+
+from veskaron_testing.program import binaryPath, programEnvironment  # noqa: E402
 
 defaultTimeout = 10.0
 
@@ -35,8 +41,9 @@ class PtyRun:
         if typedAhead:
             os.write(self.master, typedAhead)
         self.output = b""
-        environment = {k: v for k, v in os.environ.items() if k not in ("NO87", "TMUX")}
-        environment.update(TERM="xterm", LANG="C.UTF-8", LC_ALL="C.UTF-8", **(env or {}))
+        environment = programEnvironment(leftOut=("TMUX",))
+        environment.update(TERM="xterm", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        environment.update(env or {})
         closed = [fd for fd, stream in ((0, stdin), (1, stdout)) if stream == "closed"]
         slave = self.slave
 

@@ -1,35 +1,20 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""The program's texts and start screen as the terminal tests see them, and
-the steps that start every terminal test."""
+"""The program's screen as the terminal tests see it, and the steps that
+start every terminal test."""
 
 from pathlib import Path
 
 from tmuxharness import TerminalSession
+from veskaron_testing.texts import choicePrompt, gaugeLines, startRows
 
 width = 80
 height = 25
-choicePrompt = "Select Option 1 through 4   "
-gaugePrompt = "Enter the AWG number (1 to 40)  "
-againPrompt = "Another calculation? (Y or N)  "
-menuPrompt = "Return to options menu? (Y or N) "
-keyWait = "Hit any key to return to system"
-
-# The start screen above the choice prompt.
-startRows = [
-    "VESKARON by Tavrin Quennick, Q9ZV",
-    "",
-    "OPTIONS",
-    "",
-    "1. Convert wire gauge to wire diameter in mils and millimeters",
-    "2. Design a loading coil",
-    "3. Calculate inductance for coil dimensions in inches",
-    "4. Calculate inductance for coil dimensions in millimeters",
-    "",
-]
 choicePromptCursor = (len(startRows) + 1, len(choicePrompt) + 1)
+# The function keys' captions on the bottom row, shown by Ctrl+T.
+functionKeyLine = "".join(str(key).ljust(8) for key in range(1, 11))
 
 # Option 1 with gauge 12: the answer's row, and the row of the gauge prompt.
-gauge12 = "# 12 AWG = 80.8 mils or 2.051 mm diameter"
+gauge12 = gaugeLines["12"]
 gaugePromptRow = len(startRows) + 3
 
 
@@ -67,3 +52,27 @@ def answer(terminal, text, nextPrompt=None):
     terminal.sendKeys("Enter")
     if nextPrompt is not None:
         terminal.waitForText(nextPrompt.rstrip())
+
+
+def endKeyWait(terminal):
+    """Presses keys until the closing key wait takes one (keys pressed during
+    its pause are discarded); tells whether the program has ended."""
+    for _ in range(10):
+        terminal.sendText("x")
+        if terminal.waitFor(lambda: terminal.exitStatus() is not None, timeout=1):
+            return True
+    return False
+
+
+def installBellCounter(terminal):
+    """Counts the bells of the pane in the server option @bells."""
+    terminal.tmux(
+        "set-option", "-g", "monitor-bell", "on", ";",
+        "set-option", "-g", "bell-action", "any", ";",
+        "set-option", "-g", "@bells", "0", ";",
+        "set-hook", "-g", "alert-bell", 'set-option -gF @bells "#{e|+:#{@bells},1}"',
+    )
+
+
+def bellCount(terminal):
+    return int(terminal.paneFormat("#{@bells}"))

@@ -11,7 +11,7 @@ import time
 import unittest
 
 from ptyharness import PtyRun
-from tmuxharness import binaryPath
+from veskaron_testing.program import binaryPath
 
 
 keyWait = b"Hit any key to return to system"
@@ -87,8 +87,16 @@ class OutOfMemoryAtTheTerminalTest(unittest.TestCase):
                         run.type(typed[step])
                         step += 1
                 status = run.waitForExit(1)
-                self.assertEqual(status, 0, run.output[-300:])
                 self.assertEqual(run.mode(), run.modeBefore)
+                if status != 0 and b"\x1b" not in run.output:
+                    # The terminal's description is read by the terminfo
+                    # library before the terminal is taken over, and that
+                    # library ends the process (or faults) when its memory
+                    # runs out: the terminal is untouched, the report missing.
+                    self.assertIn(status, (1, -11), run.output)
+                    allowed += 1
+                    continue
+                self.assertEqual(status, 0, run.output[-300:])
                 if outOfMemory not in run.output:
                     self.assertIn(b"Return to options menu", run.output)
                     break  # the whole session needs no more

@@ -11,15 +11,8 @@ import unittest
 
 from tmuxharness import TerminalSession
 
-from screens import (
-    answer,
-    choicePrompt,
-    gaugePrompt,
-    gaugePromptRow,
-    padded,
-    processState,
-    startRows,
-)
+from screens import answer, gaugePromptRow, padded, processState
+from veskaron_testing.texts import choicePrompt, gaugePrompt, startRows
 
 
 class ForegroundAgainTest(unittest.TestCase):

@@ -10,14 +10,14 @@ import unittest
 
 from tmuxharness import TerminalSession
 
-from screens import (
-    answer,
+from screens import answer, gaugePromptRow, padded, processState
+from veskaron_testing.texts import (
+    againPrompt,
+    breakText,
     choicePrompt,
     gaugePrompt,
-    gaugePromptRow,
     keyWait,
-    padded,
-    processState,
+    menuPrompt,
     startRows,
 )
 
@@ -58,8 +58,8 @@ class JobControlTest(unittest.TestCase):
 
     def endNormally(self, terminal, pid):
         terminal.sendKeys("Enter")
-        terminal.waitForText("Another calculation?")
-        answer(terminal, "n", "Return to options menu?")
+        terminal.waitForText(againPrompt.rstrip())
+        answer(terminal, "n", menuPrompt)
         answer(terminal, "n")
         self.assertTrue(terminal.waitFor(lambda: processState(pid) in (None, "Z")), "ended")
 
@@ -85,7 +85,7 @@ class JobControlTest(unittest.TestCase):
         terminal, pid, rows = self.startJob()
         terminal.sendText("2")
         terminal.sendKeys("C-c")
-        rows = rows[:-1] + [gaugePrompt + "12*Break*", keyWait]
+        rows = rows[:-1] + [gaugePrompt + "12" + breakText, keyWait]
         cursor = (gaugePromptRow + 1, len(keyWait) + 1)
         self.assertScreen(terminal, rows, cursor)
         self.assertFalse(terminal.cursorVisible())

@@ -8,23 +8,31 @@ import string
 import unittest
 
 from screens import (
+    bellCount,
+    endKeyWait,
+    functionKeyLine,
+    gauge12,
+    installBellCounter,
+    startAtChoicePrompt,
+    width,
+)
+from veskaron_testing.texts import (
     againPrompt,
+    breakText,
     choicePrompt,
     gaugePrompt,
     keyWait,
     menuPrompt,
-    startAtChoicePrompt,
+    redo,
     startRows,
-    width,
 )
 
 textAreaHeight = 24
 promptRow = len(startRows) + 1
-functionKeyLine = "".join(str(key).ljust(8) for key in range(1, 11))
 blankRow = " " * width
 # Option 1 with gauge 12, then no to both questions.
 normalEndRows = [
-    "# 12 AWG = 80.8 mils or 2.051 mm diameter",
+    gauge12,
     "",
     againPrompt + "n",
     "",
@@ -60,20 +68,6 @@ def screenOf(rows, bottomRow=blankRow):
     """The 25 rows: the text area (the last 24 of rows) and the bottom row."""
     area = [row.ljust(width) for row in rows[-textAreaHeight:]]
     return area + [blankRow] * (textAreaHeight - len(area)) + [bottomRow]
-
-
-def installBellCounter(terminal):
-    """Counts the bells of the pane in the server option @bells."""
-    terminal.tmux(
-        "set-option", "-g", "monitor-bell", "on", ";",
-        "set-option", "-g", "bell-action", "any", ";",
-        "set-option", "-g", "@bells", "0", ";",
-        "set-hook", "-g", "alert-bell", 'set-option -gF @bells "#{e|+:#{@bells},1}"',
-    )
-
-
-def bellCount(terminal):
-    return int(terminal.paneFormat("#{@bells}"))
 
 
 class LineEditorTest(unittest.TestCase):
@@ -131,12 +125,8 @@ class LineEditorTest(unittest.TestCase):
         self.assertLine(terminal, text, index)
 
     def endKeyWait(self, terminal):
-        """Presses keys until the closing key wait takes one: keys pressed
-        during its pause are discarded."""
-        for _ in range(10):
-            terminal.sendText("x")
-            if terminal.waitFor(lambda: terminal.exitStatus() is not None, timeout=1):
-                break
+        """Ends the closing key wait with a key; the program ends with status 0."""
+        endKeyWait(terminal)
         self.assertEqual(terminal.waitForExit(), 0)
 
     def assertTerminalRestored(self, terminal):
@@ -306,7 +296,7 @@ class LongLineTest(LineEditorTest):
         terminal.waitFor(lambda: bellCount(terminal) >= 1, timeout=0.5)
         self.assertEqual(bellCount(terminal), 1, "bells for the 256th character")
         terminal.sendKeys("Enter")
-        rows = startRows + rowsOf(choicePrompt + text) + ["", "Redo from start", choicePrompt]
+        rows = startRows + rowsOf(choicePrompt + text) + ["", redo, choicePrompt]
         self.assertScreen(terminal, rows, (promptRow + 6, len(choicePrompt) + 1))
 
     def test_scrollingAtTheBottom(self):
@@ -334,7 +324,7 @@ class LongLineTest(LineEditorTest):
                 terminal.sendKeys("End", *["BSpace"] * 9)
                 self.assertLine(terminal, text[:51], 51, above, below=[""])
                 terminal.sendKeys("Enter")
-                rows = above + [choicePrompt + text[:51], "", "Redo from start", choicePrompt]
+                rows = above + [choicePrompt + text[:51], "", redo, choicePrompt]
                 self.assertScreen(terminal, rows, (textAreaHeight, len(choicePrompt) + 1))
 
 
@@ -370,10 +360,10 @@ class FunctionKeyLineTest(LineEditorTest):
 class RefusalTest(LineEditorTest):
     def test_refusedLines(self):
         cases = [
-            ("abc", ["Redo from start"]),
-            ("1,2", ["Redo from start"]),
-            ("1E39", ["Overflow", "Redo from start"]),
-            ("5.0%", ["Type mismatch", "Redo from start"]),
+            ("abc", [redo]),
+            ("1,2", [redo]),
+            ("1E39", ["Overflow", redo]),
+            ("5.0%", ["Type mismatch", redo]),
         ]
         for typed, messages in cases:
             with self.subTest(typed):
@@ -402,7 +392,7 @@ class BreakTest(LineEditorTest):
                 self.assertLine(terminal, text, index)
                 terminal.sendKeys("C-c")
                 terminal.waitForText(keyWait)
-                rows = startRows + rowsOf(choicePrompt + text + "*Break*") + [keyWait]
+                rows = startRows + rowsOf(choicePrompt + text + breakText) + [keyWait]
                 self.assertScreen(terminal, rows, (len(rows), len(keyWait) + 1))
                 self.assertIsNone(terminal.exitStatus(), "the program waits for a key")
                 self.assertFalse(terminal.cursorVisible(), "cursor hidden in the key wait")

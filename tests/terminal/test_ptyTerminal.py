@@ -12,8 +12,9 @@ import tempfile
 import unittest
 
 from ptyharness import PtyRun
+from veskaron_testing import texts
 
-choicePrompt = b"Select Option 1 through 4   "
+choicePrompt = texts.choicePrompt.encode()
 restoreSequence = b"\x1b7\x1b[r\x1b8\x1b[0m"
 cursorShown = b"\x1b[?25h"
 
@@ -126,7 +127,7 @@ class TypedBeforeRawModeTest(PtyTest):
         # own mode turned each Enter into LF before the program ran.
         run = self.start(typedAhead=b"1\r12\r")
         run.waitForOutput(b"80.8 mils")
-        run.waitForOutput(b"Another calculation? (Y or N)  ")
+        run.waitForOutput(texts.againPrompt.encode())
         run.type(b"n\rn\r")
         self.assertEqual(run.waitForExit(), 0)
         self.assertPutBack(run, b"80.8 mils")

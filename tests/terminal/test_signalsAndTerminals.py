@@ -15,24 +15,33 @@ import time
 import unittest
 from pathlib import Path
 
-from tmuxharness import TerminalSession, binaryPath, wrapperRows
-
 from screens import (
-    againPrompt,
     answer,
-    choicePrompt,
+    bellCount,
     gauge12,
-    gaugePrompt,
     gaugePromptRow,
-    keyWait,
-    menuPrompt,
+    installBellCounter,
     padded,
     processState,
-    startRows,
     width,
 )
-
-locationPattern = re.compile(r" at address [0-9A-F]{4}:[0-9A-F]{4}")
+from tmuxharness import TerminalSession, wrapperRows
+from veskaron_testing.program import binaryPath
+from veskaron_testing.texts import (
+    againPrompt,
+    breakText,
+    choicePrompt,
+    diameterInchesPrompt,
+    gaugePrompt,
+    keyWait,
+    lengthInchesPrompt,
+    maskLocation,
+    menuPrompt,
+    redo,
+    report,
+    startRows,
+    turnsPrompt,
+)
 
 # The program started by a launcher of its own in place of the binary: it may
 # wait for a file "go" in its directory, become a job in the foreground as a
@@ -89,24 +98,18 @@ class TerminalTest(unittest.TestCase):
     def startSession(self, env=None, **launch):
         """A terminal running the program, through a launcher when launch
         options are given."""
-        terminal = TerminalSession(env=env)
+        launcher = None
+        if launch:
+            options = {"waitForGo": False, "jobControl": False, "blockHangup": False,
+                       "environment": {}, "record": False, **launch}
+            launcher = self.launchers / f"launcher{len(list(self.launchers.iterdir()))}"
+            launcher.write_text(
+                f"#!{sys.executable}\n" + launcherTemplate.format(binary=binaryPath(), **options)
+            )
+            launcher.chmod(0o755)
+        terminal = TerminalSession(env=env, program=str(launcher) if launcher else None)
         self.addCleanup(terminal.close)
-        if not launch:
-            terminal.start()
-            return terminal
-        options = {"waitForGo": False, "jobControl": False, "blockHangup": False,
-                   "environment": {}, "record": False, **launch}
-        launcher = self.launchers / f"launcher{len(list(self.launchers.iterdir()))}"
-        launcher.write_text(
-            f"#!{sys.executable}\n" + launcherTemplate.format(binary=binaryPath(), **options)
-        )
-        launcher.chmod(0o755)
-        binary = os.environ["VESKARON_BINARY"]
-        os.environ["VESKARON_BINARY"] = str(launcher)
-        try:
-            terminal.start()
-        finally:
-            os.environ["VESKARON_BINARY"] = binary
+        terminal.start()
         return terminal
 
     def assertScreen(self, terminal, rows, cursor=None, timeout=3):
@@ -221,7 +224,7 @@ class ResizeTest(TerminalTest):
         for _ in range(8):
             answer(terminal, "x")
         rows = [gauge12, "", againPrompt + "y", ""]
-        rows += [gaugePrompt + "x", "", "Redo from start"] * 8 + [gaugePrompt]
+        rows += [gaugePrompt + "x", "", redo] * 8 + [gaugePrompt]
         self.assertPane(terminal, rows[-24:], (24, len(gaugePrompt) + 1))
         answer(terminal, "12", againPrompt)
         answer(terminal, "n", menuPrompt)
@@ -286,7 +289,7 @@ class DumbTerminalTest(TerminalTest):
         return terminal
 
     def assertPlain(self, terminal, rows):
-        shown = [locationPattern.sub(" at address ????:????", row) for row in terminal.screen()]
+        shown = [maskLocation(row) for row in terminal.screen()]
         self.assertEqual(shown, padded(wrapperRows + rows), "\n" + terminal.screenDump())
         # The log follows the pane a little behind; the last row shows it has caught up.
         lastRow = rows[-1].split(" at address")[0].encode()
@@ -319,20 +322,18 @@ class DumbTerminalTest(TerminalTest):
     def test_endsWithoutKeyWait(self):
         # Each: the answers with the prompt that follows each, and the rows
         # below the choice prompt's row.
-        lengthPrompt = "Enter the coil length in inches  "
-        diameterPrompt = "Enter the coil diameter in inches "
-        turnsPrompt = "Enter the number of turns "
         cases = [
             (
                 "run-time error",
-                [("3", lengthPrompt), ("0", diameterPrompt), ("0", turnsPrompt), ("5", None)],
-                [choicePrompt + "3", "", lengthPrompt + "0", "", diameterPrompt + "0", "",
-                 turnsPrompt + "5", "", "Overflow in module VESKARON at address ????:????"],
+                [("3", lengthInchesPrompt), ("0", diameterInchesPrompt), ("0", turnsPrompt),
+                 ("5", None)],
+                [choicePrompt + "3", "", lengthInchesPrompt + "0", "", diameterInchesPrompt + "0",
+                 "", turnsPrompt + "5", "", report("Overflow")],
             ),
             (
                 "the terminal's end-of-file key",
                 [],
-                [choicePrompt, "Input past end of file in module VESKARON at address ????:????"],
+                [choicePrompt, report("Input past end of file")],
             ),
         ]
         for name, answers, rows in cases:
@@ -352,7 +353,7 @@ class DumbTerminalTest(TerminalTest):
         terminal.sendText("12")
         terminal.sendKeys("C-c")
         self.assertEqual(terminal.waitForExit(), 0)
-        terminal.waitForText("*Break*")
+        terminal.waitForText(breakText)
 
 
 class ColourTest(TerminalTest):
@@ -417,19 +418,14 @@ terminalBytes = [
 class TerminalBytesTest(TerminalTest):
     def test_bytesFromTheTerminal(self):
         terminal = self.startSession()
-        terminal.tmux(
-            "set-option", "-g", "monitor-bell", "on", ";",
-            "set-option", "-g", "bell-action", "any", ";",
-            "set-option", "-g", "@bells", "0", ";",
-            "set-hook", "-g", "alert-bell", 'set-option -gF @bells "#{e|+:#{@bells},1}"',
-        )
+        installBellCounter(terminal)
         promptRow = len(startRows) + 1
         pasted = terminal.directory / "pasted"
         for name, hexBytes, line, bell in terminalBytes:
             with self.subTest(name):
                 terminal.sendKeys("C-u")
                 self.assertScreen(terminal, startRows + [choicePrompt])
-                before = int(terminal.paneFormat("#{@bells}"))
+                before = bellCount(terminal)
                 terminal.sendText("12")
                 terminal.waitForText(choicePrompt + "12")
                 # Pasted, so that the bytes come in one write as a terminal sends a key.
@@ -442,7 +438,7 @@ class TerminalBytesTest(TerminalTest):
                     terminal, startRows + [choicePrompt + line],
                     (promptRow, len(choicePrompt) + len(line) + 1),
                 )
-                rung = lambda: int(terminal.paneFormat("#{@bells}")) > before
+                rung = lambda: bellCount(terminal) > before
                 if bell:
                     self.assertTrue(terminal.waitFor(rung), "the bell rings")
                 else:
@@ -473,7 +469,7 @@ class PastedSessionTest(TerminalTest):
             "",
             againPrompt + "y,please",
             "",
-            "Redo from start",
+            redo,
             againPrompt + "n",
             "",
             menuPrompt + "n",

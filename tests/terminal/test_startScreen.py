@@ -5,7 +5,16 @@ the program leaves it after a normal end, a signal and a break."""
 import signal
 import unittest
 
-from screens import answer, choicePrompt, choicePromptCursor, padded, startAtChoicePrompt, startRows
+from screens import answer, choicePromptCursor, endKeyWait, gauge12, padded, startAtChoicePrompt
+from veskaron_testing.texts import (
+    againPrompt,
+    breakText,
+    choicePrompt,
+    gaugePrompt,
+    keyWait,
+    menuPrompt,
+    startRows,
+)
 
 startScreen = startRows + [choicePrompt]
 promptCursor = choicePromptCursor
@@ -30,20 +39,14 @@ class StartScreenTest(unittest.TestCase):
 
     def test_normalEnd(self):
         terminal = startAtChoicePrompt(self)
-        answer(terminal, "1", "Enter the AWG number (1 to 40)")
-        answer(terminal, "12", "Another calculation? (Y or N)")
-        answer(terminal, "n", "Return to options menu? (Y or N)")
+        answer(terminal, "1", gaugePrompt)
+        answer(terminal, "12", againPrompt)
+        answer(terminal, "n", menuPrompt)
         answer(terminal, "n", None)
         self.assertEqual(terminal.waitForExit(), 0)
         self.assertScreen(
             terminal,
-            [
-                "# 12 AWG = 80.8 mils or 2.051 mm diameter",
-                "",
-                "Another calculation? (Y or N)  n",
-                "",
-                "Return to options menu? (Y or N) n",
-            ],
+            [gauge12, "", againPrompt + "n", "", menuPrompt + "n"],
         )
         self.assertEqual(terminal.cursor(), (6, 1), "where the next output would go")
         self.assertTerminalRestored(terminal)
@@ -64,22 +67,14 @@ class StartScreenTest(unittest.TestCase):
         terminal.sendText("12")
         terminal.waitForText(choicePrompt + "12")
         terminal.sendKeys("C-c")
-        terminal.waitForText("Hit any key to return to system")
-        broken = startScreen[:-1] + [choicePrompt + "12*Break*", "Hit any key to return to system"]
+        terminal.waitForText(keyWait)
+        broken = startScreen[:-1] + [choicePrompt + "12" + breakText, keyWait]
         self.assertScreen(terminal, broken)
         self.assertFalse(
             terminal.waitFor(lambda: terminal.exitStatus() is not None, timeout=0.5),
             "the program waits for a key",
         )
-        # Keys pressed during the pause before the wait are discarded, so press
-        # again until one is taken.
-        ended = False
-        for _ in range(10):
-            terminal.sendText("x")
-            ended = terminal.waitFor(lambda: terminal.exitStatus() is not None, timeout=1)
-            if ended:
-                break
-        self.assertTrue(ended, "a key ends the wait\n" + terminal.screenDump())
+        self.assertTrue(endKeyWait(terminal), "a key ends the wait\n" + terminal.screenDump())
         self.assertEqual(terminal.exitStatus(), 0)
         self.assertScreen(terminal, broken)
         self.assertTerminalRestored(terminal)

@@ -4,28 +4,26 @@ screen again, cut to what the window can show, the cursor's row always in
 it. And the function-key line stays shown through "*Break*", an error
 report and the closing key wait, until the program ends."""
 
-import re
 import subprocess
 import unittest
 
+from screens import answer, functionKeyLine, gauge12, gaugePromptRow, height, padded, width
 from tmuxharness import TerminalSession
-
-from screens import (
+from veskaron_testing.texts import (
     againPrompt,
-    answer,
+    breakText,
     choicePrompt,
-    gauge12,
+    diameterInchesPrompt,
     gaugePrompt,
-    gaugePromptRow,
-    height,
+    inductancePrompt,
     keyWait,
-    menuPrompt,
-    padded,
+    lengthInchesPrompt,
+    maskLocation,
+    pitchPrompt,
+    report,
     startRows,
-    width,
+    turnsPrompt,
 )
-
-functionKeyLine = "".join(str(key).ljust(8) for key in range(1, 11))
 
 
 class WindowTest(unittest.TestCase):
@@ -98,8 +96,8 @@ class WindowTest(unittest.TestCase):
         # they do in a window that never changed.
         def session(resizes):
             terminal = self.start()
-            answer(terminal, "2", "Enter the winding pitch")
-            answer(terminal, "1", "Enter the desired inductance")
+            answer(terminal, "2", pitchPrompt)
+            answer(terminal, "1", inductancePrompt)
             answer(terminal, "100", gaugePrompt)
             answer(terminal, "20", againPrompt)
             for columns, rows in resizes:
@@ -117,19 +115,16 @@ class WindowTest(unittest.TestCase):
 
 class FunctionKeyLineAtTheEndTest(unittest.TestCase):
     def test_shownThroughTheStops(self):
-        lengthPrompt = "Enter the coil length in inches  "
-        diameterPrompt = "Enter the coil diameter in inches "
-        turnsPrompt = "Enter the number of turns "
         cases = [
             ("break", ["1"], "12", ["C-c"],
-             [choicePrompt + "1", "", gaugePrompt + "12*Break*", keyWait]),
+             [choicePrompt + "1", "", gaugePrompt + "12" + breakText, keyWait]),
             (
                 "error report",
                 ["3", "0", "0"],
                 "5",
                 ["Enter"],
-                [choicePrompt + "3", "", lengthPrompt + "0", "", diameterPrompt + "0", "",
-                 turnsPrompt + "5", "", "Overflow in module VESKARON at address ", "", keyWait],
+                [choicePrompt + "3", "", lengthInchesPrompt + "0", "", diameterInchesPrompt + "0",
+                 "", turnsPrompt + "5", "", report("Overflow"), "", keyWait],
             ),
         ]
         for name, answers, typed, keys, rows in cases:
@@ -144,8 +139,7 @@ class FunctionKeyLineAtTheEndTest(unittest.TestCase):
                 terminal.sendText(typed)
                 terminal.sendKeys(*keys)
                 terminal.waitForText(keyWait)
-                screen = [re.sub(r" at address \S+", " at address ", row).ljust(width)
-                          for row in terminal.screen()]
+                screen = [maskLocation(row) for row in terminal.screen()]
                 expected = padded(startRows + rows)[:-1] + [functionKeyLine]
                 self.assertEqual(screen, expected, "\n" + terminal.screenDump())
                 terminal.sendText("x")

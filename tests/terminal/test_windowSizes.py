@@ -11,9 +11,8 @@ import unittest
 from ptyharness import PtyRun
 from tmuxharness import TerminalSession
 
-from screens import answer, choicePrompt, gauge12, gaugePrompt, startRows
-
-againPrompt = "Another calculation? (Y or N)  "
+from screens import answer, gauge12
+from veskaron_testing.texts import againPrompt, choicePrompt, gaugePrompt, startRows
 
 
 class LowWindowTest(unittest.TestCase):

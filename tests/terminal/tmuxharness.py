@@ -19,16 +19,15 @@ import time
 import uuid
 from pathlib import Path
 
+# The helpers every level shares; CTest puts them on the path, this line
+# does so for a run by hand from this folder and for the pane's wrapper.
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "common"))
+
+from veskaron_testing.program import binaryPath, programEnvironment  # noqa: E402
+
 pollInterval = 0.02
 defaultTimeout = 10.0
 wrapperRows = ["harness: row written before the program starts"] * 3
-
-
-def binaryPath():
-    path = os.environ.get("VESKARON_BINARY")
-    if not path:
-        raise RuntimeError("VESKARON_BINARY must name the program to test")
-    return os.path.abspath(path)
 
 
 def writeAtomically(path, text):
@@ -40,13 +39,14 @@ def writeAtomically(path, text):
 
 class TerminalSession:
     """One program run on its own terminal. Use as a context manager or call
-    start() and close()."""
+    start() and close(). `program` stands in for the program under test."""
 
-    def __init__(self, width=80, height=25, env=None, shell=False):
+    def __init__(self, width=80, height=25, env=None, shell=False, program=None):
         self.width = width
         self.height = height
         self.extraEnv = dict(env or {})
         self.shell = shell
+        self.program = program
         self.socket = f"veskaron-{os.getpid()}-{uuid.uuid4().hex[:12]}"
         self.directory = None
         self.socketPath = None
@@ -60,7 +60,7 @@ class TerminalSession:
         self.directory = Path(tempfile.mkdtemp(prefix="veskaron-terminal-"))
         wrapper = shlex.join(
             [sys.executable, os.path.abspath(__file__), "--wrap", str(self.directory),
-             binaryPath()]
+             self.programPath()]
         )
         paneEnv = {"LANG": "C.UTF-8", "LC_ALL": "C.UTF-8", **self.extraEnv}
         if self.shell:
@@ -86,13 +86,16 @@ class TerminalSession:
             "#!/bin/sh\n"
             "stty -g > stty.before\n"
             "echo $$ > pid.part && mv pid.part pid\n"
-            f"exec {shlex.quote(binaryPath())}\n"
+            f"exec {shlex.quote(self.programPath())}\n"
         )
         run.chmod(0o755)
         settings = self.directory / "bashrc"
         settings.write_text("PS1='$ '\nHISTFILE=/dev/null\n")
         paneEnv.update(INPUTRC="/dev/null")
         return shlex.join(["bash", "--rcfile", str(settings), "--noprofile", "-i"])
+
+    def programPath(self):
+        return self.program or binaryPath()
 
     def close(self):
         subprocess.run(self.tmuxCommand("kill-server"), capture_output=True)
@@ -114,7 +117,7 @@ class TerminalSession:
         return ["tmux", "-L", self.socket, "-f", "/dev/null", *args]
 
     def tmux(self, *args):
-        environment = {k: v for k, v in os.environ.items() if k not in ("NO87", "TMUX")}
+        environment = programEnvironment(leftOut=("TMUX",))
         environment.update(LANG="C.UTF-8", LC_ALL="C.UTF-8")
         done = subprocess.run(
             self.tmuxCommand(*args), capture_output=True, text=True, env=environment

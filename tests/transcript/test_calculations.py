@@ -6,7 +6,9 @@ program with a run-time error, byte for byte."""
 import re
 import unittest
 
-from transcript import TranscriptTestCase, readInput, readTranscript, runProgram
+from transcript import TranscriptTestCase, readInput, readTranscript
+from veskaron_testing.program import runProgram
+from veskaron_testing.texts import locationBytesPattern
 
 # (case, what it shows); each NAME.in gives NAME.out.
 dialogues = [
@@ -44,7 +46,8 @@ distinctOperations = [
     "calc_millimetresZeroByZero",
 ]
 
-locationPattern = re.compile(rb" at address ([0-9A-F]{4}):([0-9A-F]{4})\r\n$")
+# The report at the very end of the output, its segment and offset as groups.
+reportAtTheEnd = re.compile(locationBytesPattern.pattern + rb"\r\n$")
 
 
 class CalculationTranscriptTest(TranscriptTestCase):
@@ -69,12 +72,13 @@ class CalculationTranscriptTest(TranscriptTestCase):
                 self.assertRegex(
                     run.stdout,
                     re.escape(b"\r\n" + text.encode() + b" in module VESKARON")
-                    + rb" at address [0-9A-F]{4}:[0-9A-F]{4}\r\n\Z",
+                    + locationBytesPattern.pattern
+                    + rb"\r\n\Z",
                 )
 
     def location(self, name):
         run = runProgram(readInput(name))
-        found = locationPattern.search(run.stdout)
+        found = reportAtTheEnd.search(run.stdout)
         self.assertIsNotNone(found, f"{name}: no report at the end of {run.stdout[-120:]!r}")
         return found.groups()
 

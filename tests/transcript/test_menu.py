@@ -4,7 +4,8 @@ written to standard output, byte for byte, and the exit status."""
 
 import unittest
 
-from transcript import TranscriptTestCase, readInput, readTranscript, runProgram
+from transcript import TranscriptTestCase, readInput, readTranscript
+from veskaron_testing.program import runProgram
 
 # (input file, transcript it must give, what the case shows)
 cases = [

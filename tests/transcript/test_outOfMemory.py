@@ -12,14 +12,16 @@ import resource
 import subprocess
 import unittest
 
-from transcript import binaryPath, maskLocation, timeoutSeconds
+import transcript  # noqa: F401  (the shared helpers on the path)
+from veskaron_testing.program import binaryPath, programEnvironment, timeoutSeconds
+from veskaron_testing.texts import maskLocation
 
 session = b"1\r" + b"12\ry\r" * 3 + b"40\rn\ry\r3\r1\r1\r100\rn\rn\r"
 report = b"\r\nOut of memory in module VESKARON at address ????:????\r\n"
 
 
 def environment(extra=None):
-    values = {k: v for k, v in os.environ.items() if k != "NO87"}
+    values = programEnvironment()
     values.update(extra or {})
     return values
 

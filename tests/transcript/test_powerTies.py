@@ -9,7 +9,8 @@ import re
 import unittest
 from pathlib import Path
 
-from transcript import TranscriptTestCase, readInput, readTranscript, runProgram
+from transcript import TranscriptTestCase, readInput, readTranscript
+from veskaron_testing.program import runProgram
 
 
 def arithmeticOfBuild():

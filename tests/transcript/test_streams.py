@@ -1,26 +1,24 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 """Standard streams that a careless program loses: a non-blocking standard
-input whose answers come late, a non-blocking standard output that fills,
-and a standard output without reader while the input never ends."""
+input whose answers come late, and a non-blocking standard output that
+fills."""
 
 import os
-import signal
 import subprocess
 import threading
 import time
 import unittest
 
-from test_pipesAndHostileInput import (
+import transcript  # noqa: F401  (the shared helpers on the path)
+from veskaron_testing.dialogue import (
     Dialogue,
-    StreamTestCase,
+    DialogueTestCase,
     choose,
     closing,
     gaugeRound,
     longGaugeSession,
-    programCommand,
-    programEnvironment,
 )
-from transcript import timeoutSeconds
+from veskaron_testing.program import finish, startProgram, timeoutSeconds
 
 
 # A session short enough to write at once: gauge 12, then no and no.
@@ -32,29 +30,7 @@ def gaugeSession():
     return d
 
 
-def run(stdin, stdout, **options):
-    return subprocess.Popen(
-        programCommand(),
-        stdin=stdin,
-        stdout=stdout,
-        stderr=subprocess.PIPE,
-        env=programEnvironment(),
-        start_new_session=True,
-        **options,
-    )
-
-
-def finish(program):
-    try:
-        status = program.wait(timeout=timeoutSeconds)
-    except subprocess.TimeoutExpired:
-        program.kill()
-        program.wait()
-        raise AssertionError(f"the program did not end within {timeoutSeconds} s") from None
-    return status, program.stderr.read()
-
-
-class NonBlockingStreamsTest(StreamTestCase):
+class NonBlockingStreamsTest(DialogueTestCase):
     def test_inputThatComesLate(self):
         # The read end is non-blocking for whoever reads it; the answers are
         # written half a second after the start.
@@ -62,7 +38,7 @@ class NonBlockingStreamsTest(StreamTestCase):
         readEnd, writeEnd = os.pipe()
         os.set_blocking(readEnd, False)
         with open(readEnd, "rb") as stdin:
-            program = run(stdin, subprocess.PIPE)
+            program = startProgram(stdin=stdin, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         try:
             time.sleep(0.5)
             os.write(writeEnd, d.keys)
@@ -82,7 +58,7 @@ class NonBlockingStreamsTest(StreamTestCase):
         readEnd, writeEnd = os.pipe()
         os.set_blocking(writeEnd, False)
         with open(writeEnd, "wb") as stdout:
-            program = run(subprocess.PIPE, stdout)
+            program = startProgram(stdin=subprocess.PIPE, stdout=stdout, stderr=subprocess.PIPE)
         received = []
 
         def reader():
@@ -102,37 +78,6 @@ class NonBlockingStreamsTest(StreamTestCase):
         self.assertEqual(len(output), len(d.output))
         self.assertMatches(output, d.output)
         self.assertCleanRun(output, errors, status)
-
-
-class BrokenOutputTest(StreamTestCase):
-    def test_endlessInputToAReaderThatGoes(self):
-        # veskaron < /dev/zero | head -c 10: the run ends as `yes | head` does.
-        pipeline = '"$@" < /dev/zero | head -c 10 > /dev/null; exit "${PIPESTATUS[0]}"'
-        shell = subprocess.Popen(
-            ["bash", "-c", pipeline, "pipeline", *programCommand()],
-            env=programEnvironment(),
-            stderr=subprocess.PIPE,
-            start_new_session=True,
-        )
-        try:
-            _, errors = shell.communicate(timeout=timeoutSeconds)
-        except subprocess.TimeoutExpired:
-            os.killpg(shell.pid, signal.SIGKILL)
-            shell.wait()
-            raise AssertionError("the program still runs after its reader has gone") from None
-        self.assertEqual(shell.returncode, 141, "ended by SIGPIPE, as a shell tells it")
-        self.assertEqual(errors, b"")
-
-    def test_brokenPipeIgnoredByTheStarter(self):
-        # SIGPIPE stays ignored, as the program found it: the run ends at the
-        # first refused write with a failure status.
-        with open("/dev/zero", "rb") as endless:
-            program = run(endless, subprocess.PIPE, restore_signals=False)
-        program.stdout.read(10)
-        program.stdout.close()
-        status, errors = finish(program)
-        self.assertEqual(status, 1, "exit status (negative: ended by that signal)")
-        self.assertEqual(errors, b"")
 
 
 if __name__ == "__main__":

@@ -14,14 +14,11 @@ import subprocess
 import tempfile
 import unittest
 
-from transcript import binaryPath, timeoutSeconds
+import transcript  # noqa: F401  (the shared helpers on the path)
+from veskaron_testing.program import binaryPath, programEnvironment, timeoutSeconds
 
 # Gauge 12 answered again and again, then no and no: some 30 KiB of dialogue.
 manyGauges = b"1\r" + b"12\ry\r" * 400 + b"12\rn\rn\r"
-
-
-def environment():
-    return {k: v for k, v in os.environ.items() if k != "NO87"}
 
 
 def runWith(stdin, stdout, prepare=None, command=None):
@@ -32,7 +29,7 @@ def runWith(stdin, stdout, prepare=None, command=None):
         stdin=stdin,
         stdout=stdout,
         stderr=subprocess.PIPE,
-        env=environment(),
+        env=programEnvironment(),
         timeout=timeoutSeconds,
         start_new_session=True,
         preexec_fn=prepare,
@@ -44,7 +41,7 @@ def fullDialogue(answers):
     """What the program writes for these answers to an output that takes
     everything."""
     done = subprocess.run(
-        [binaryPath()], input=answers, capture_output=True, env=environment(),
+        [binaryPath()], input=answers, capture_output=True, env=programEnvironment(),
         timeout=timeoutSeconds, start_new_session=True,
     )
     return done.stdout

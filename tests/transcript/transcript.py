@@ -7,69 +7,18 @@ input, NAME.out what standard output must receive, with every error location
 written as ????:????. Several inputs may share one transcript.
 """
 
-import difflib
-import os
-import re
-import shlex
-import subprocess
+import sys
 import unittest
-from dataclasses import dataclass
 from pathlib import Path
 
+# The helpers every level shares; CTest puts them on the path, this line
+# does so for a run by hand from this folder.
+sys.path.insert(0, str(Path(__file__).resolve().parents[1] / "common"))
+
+from veskaron_testing.dialogue import describeDifference  # noqa: E402
+from veskaron_testing.texts import maskLocation  # noqa: E402
+
 goldenDirectory = Path(__file__).resolve().parent / "golden"
-timeoutSeconds = 120 if os.environ.get("VESKARON_WRAPPER") else 20
-
-locationPrefix = b" at address "
-locationPattern = re.compile(rb" at address [0-9A-F]{4}:[0-9A-F]{4}")
-maskedLocation = b" at address ????:????"
-
-
-def binaryPath():
-    path = os.environ.get("VESKARON_BINARY")
-    if not path:
-        raise RuntimeError("VESKARON_BINARY must name the program to test")
-    return path
-
-
-@dataclass
-class Run:
-    stdout: bytes
-    stderr: bytes
-    status: int  # the exit status, or minus the signal number that ended it
-
-
-def runProgram(stdin, env=None):
-    """Runs the program with stdin and stdout as pipes and without a
-    controlling terminal, so that no screen of it can reach the terminal."""
-    environment = {k: v for k, v in os.environ.items() if k != "NO87"}
-    environment.update(env or {})
-    # VESKARON_WRAPPER runs the program under a checker, e.g. valgrind.
-    command = shlex.split(os.environ.get("VESKARON_WRAPPER", "")) + [binaryPath()]
-    try:
-        completed = subprocess.run(
-            command,
-            input=stdin,
-            capture_output=True,
-            env=environment,
-            timeout=timeoutSeconds,
-            start_new_session=True,
-        )
-    except subprocess.TimeoutExpired as expired:
-        raise AssertionError(
-            f"the program did not end within {timeoutSeconds} s; "
-            f"output so far: {expired.stdout!r}"
-        ) from None
-    return Run(completed.stdout, completed.stderr, completed.returncode)
-
-
-def maskLocation(data):
-    """Replaces every error location by ????:???? after checking its form:
-    four upper-case hexadecimal digits, a colon, four more."""
-    found = data.count(locationPrefix)
-    masked, replaced = locationPattern.subn(maskedLocation, data)
-    if replaced != found:
-        raise AssertionError(f"an error location of the wrong form in {data!r}")
-    return masked
 
 
 def readInput(name):
@@ -80,18 +29,6 @@ def readInput(name):
 def readTranscript(name):
     """The expected standard output NAME, locations masked."""
     return (goldenDirectory / f"{name}.out").read_bytes()
-
-
-def describeDifference(expected, actual):
-    """A line-by-line diff with each line shown as a bytes literal, so that
-    line ends and blanks are visible."""
-    expectedLines = [repr(line) for line in expected.splitlines(keepends=True)]
-    actualLines = [repr(line) for line in actual.splitlines(keepends=True)]
-    return "\n".join(
-        difflib.unified_diff(
-            expectedLines, actualLines, "expected", "actual", lineterm=""
-        )
-    )
 
 
 class TranscriptTestCase(unittest.TestCase):

@@ -13,7 +13,6 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <mpfr.h>
 #include <random>
@@ -23,6 +22,7 @@
 #include "runtime/messages.hpp"
 #include "runtime/stops.hpp"
 #include "tests/unit/float80Testing.hpp"
+#include "tests/unit/oracleScale.hpp"
 #include "tests/unit/powerReference.hpp"
 
 namespace veskaron {
@@ -58,13 +58,7 @@ void useRange(const Format& format) {
     mpfr_set_emax(format.emax);
 }
 
-int caseCount(int base) {
-    const char* scale = std::getenv("VESKARON_ORACLE_SCALE");
-    const double factor = scale != nullptr ? std::atof(scale) : 1.0;
-    return std::max(1, static_cast<int>(base * factor));
-}
-
-const int count = caseCount(100000);
+const int count = oracleScale::scaledCount(100000);
 // Whether there are cases enough to check how often the faults come.
 const bool manyCases = count >= 10000;
 constexpr int reportedMismatches = 10;

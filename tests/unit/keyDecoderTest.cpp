@@ -43,7 +43,7 @@ constexpr Key alt(SpecialKey k) {
 constexpr Key unknownKey = key(unknown);
 constexpr Key unmappableKey = key(unmappable);
 constexpr Key altUnknown = alt(unknown);
-constexpr KeyDecoderSettings utf8Settings{127, true};
+const KeyDecoderSettings utf8Settings{127, true, {}};
 
 KeyDecoder decoderWith(KeyDecoderSettings settings) {
     KeyDecoder decoder;
@@ -211,7 +211,7 @@ TEST(KeyDecoderTest, DropsTerminalReportsWhole) {
         "\x1b]\x07",                        // empty
         "\x1b]2;\x01\x03\r\x7f\x07",        // control codes are its text, Ctrl+C too
     };
-    for (const KeyDecoderSettings settings : {KeyDecoderSettings{}, utf8Settings}) {
+    for (const KeyDecoderSettings& settings : {KeyDecoderSettings{}, utf8Settings}) {
         for (const std::string& report : reports) {
             expectDecodes({report, {}, settings});
             expectDecodes({"12" + report + "34", {ch('1'), ch('2'), ch('3'), ch('4')}, settings});
@@ -267,8 +267,8 @@ TEST(KeyDecoderTest, DecodesAltAndPlainBytes) {
         {"\x82\xff", {ch(0x82), ch(0xFF)}},
         {"\x1b\xe9", {Key::altWith(0xE9)}},
         // With Backspace sending byte 8, byte 127 is a character.
-        {"\x7f\x08", {ch(127), ch(8)}, {8, false}},
-        {"\x7f\0"s, {ch(127), ch(0)}, {0, false}},
+        {"\x7f\x08", {ch(127), ch(8)}, {8, false, {}}},
+        {"\x7f\0"s, {ch(127), ch(0)}, {0, false, {}}},
     };
     for (const Case& c : cases) expectDecodes(c);
 }
@@ -304,6 +304,25 @@ TEST(KeyDecoderTest, MapsUtf8ToCodePage437) {
         {"\xc0\xaf", {unmappableKey, unmappableKey}, utf8Settings}, // overlong
         {"\xed\xa0\x80", {unmappableKey, unmappableKey, unmappableKey}, utf8Settings},
         {"\xf4\x90\x80\x80", Keys(4, unmappableKey), utf8Settings}, // beyond U+10FFFF
+    };
+    for (const Case& c : cases) expectDecodes(c);
+}
+
+// The sequences a terminal's description lists are taken before the forms
+// the decoder knows: st's Insert and Delete outside keypad-transmit mode, and
+// the Linux console's Shift+Tab.
+TEST(KeyDecoderTest, TakesTheTerminalsListedSequencesFirst) {
+    const KeyDecoderSettings st{
+        127, false, {{"\x1b[4h", key(insert)}, {"\x1b[P", key(del)}, {"\x1b\t", key(shiftTab)}}};
+    const Case cases[] = {
+        {"\x1b[4h", {key(insert)}, st},
+        {"\x1b[P", {key(del)}, st},
+        {"\x1b\t", {key(shiftTab)}, st},
+        {"a\x1b[P\x1b[2~", {ch('a'), key(del), key(insert)}, st},
+        {"\x1b\x1b[P", {alt(del)}, st},
+        // Without the listing: an unknown key and F1, as ECMA-48 has them.
+        {"\x1b[4h", {unknownKey}},
+        {"\x1b[P", {key(f1)}},
     };
     for (const Case& c : cases) expectDecodes(c);
 }

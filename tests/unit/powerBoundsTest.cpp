@@ -12,20 +12,15 @@
 
 #include "arithmetic/softwarePowerFast.hpp"
 #include "arithmetic/softwarePowerPrecise.hpp"
+#include "tests/unit/oracleScale.hpp"
 #include "tests/unit/powerReference.hpp"
 
 namespace veskaron {
 namespace {
 
+using oracleScale::scaledCount;
 using powerReference::Number;
 using powerReference::topBit;
-
-int scaledCount(int count) {
-    const char* text = std::getenv("VESKARON_ORACLE_SCALE");
-    const double scale = text && std::atof(text) > 0 ? std::atof(text) : 1.0;
-    const double scaled = count * scale;
-    return scaled < 1 ? 1 : static_cast<int>(scaled);
-}
 
 template <int N> void setNumber(mpfr_ptr v, const wide::Float<N>& a) {
     mpz_t z;

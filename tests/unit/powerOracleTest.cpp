@@ -8,7 +8,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <random>
@@ -16,26 +15,17 @@
 
 #include "arithmetic/float80.hpp"
 #include "tests/unit/float80Testing.hpp"
+#include "tests/unit/oracleScale.hpp"
 #include "tests/unit/powerReference.hpp"
 
 namespace veskaron {
 namespace {
 
+using oracleScale::scaledCount;
 using powerReference::extended;
 using powerReference::load;
 using powerReference::Number;
 using powerReference::topBit;
-
-double oracleScale() {
-    const char* text = std::getenv("VESKARON_ORACLE_SCALE");
-    const double scale = text ? std::atof(text) : 1.0;
-    return scale > 0 ? scale : 1.0;
-}
-
-int scaledCount(int count) {
-    const double scaled = count * oracleScale();
-    return scaled < 1 ? 1 : static_cast<int>(scaled);
-}
 
 constexpr Float80 oneThird{0xAAAAAB0000000000, 16381}; // the real 0x3EAAAAAB
 static_assert(oneThird.significand >> 40 == (0x2AAAAB | 0x800000));

@@ -16,7 +16,7 @@ class Renderer : public ::testing::Test {
 protected:
     void SetUp() override {
         session = Session{};
-        resetScreen(session.screen, 80, 25);
+        resetScreen(session.screen, standardScreenWidth, standardScreenHeight);
         clearScreen();
         first = renderScreen(session.screen, view, style);
     }
@@ -137,6 +137,75 @@ TEST_F(Renderer, CutWindowShowsTheCursorsRowAndNeverWraps) {
     EXPECT_EQ(rowText(screen, 25).substr(0, 9), "1       2");
 }
 
+// A vt100's description: a scroll region and the keypad's modes; no colours,
+// no column moves, nothing for the cursor.
+TerminalCapabilities vt100() {
+    return TerminalCapabilities{.columnAddress = false,
+                                .scrollRegion = true,
+                                .backColourErase = false,
+                                .colours = false,
+                                .cursorVisibility = false,
+                                .cursorShapes = false,
+                                .cursorShapeReset = "",
+                                .keypadTransmit = "\x1b[?1h\x1b=",
+                                .keypadLocal = "\x1b[?1l\x1b>",
+                                .keys = {}};
+}
+
+// What the terminal's description lacks is never sent, and what it does
+// with erased cells is made good.
+class RendererOnLesserTerminal : public ::testing::Test {
+protected:
+    void start(TerminalCapabilities capabilities) {
+        session = Session{};
+        resetScreen(session.screen, 80, 25);
+        style.capabilities = std::move(capabilities);
+        clearScreen();
+        first = render();
+    }
+    std::string render() { return renderScreen(session.screen, view, style); }
+    RenderStyle style{};
+    TerminalView view;
+    std::string first;
+};
+
+TEST_F(RendererOnLesserTerminal, WithoutBackgroundColourErasePaintsErasedAndScrolledRows) {
+    TerminalCapabilities kitty;
+    kitty.backColourErase = false;
+    start(kitty);
+    // The clear is followed by blanks in the program's colours on every row.
+    EXPECT_EQ(first.substr(0, 23), "\x1b[0;37;40m\x1b[?25l\x1b[H\x1b[2J");
+    EXPECT_NE(first.find("\x1b[25H" + std::string(80, ' ')), std::string::npos) << first;
+    Screen& screen = session.screen;
+    screen.cursorRow = 24;
+    printText("last", true);
+    std::string out = render();
+    // The row scrolled in at the bottom of the text area is painted.
+    EXPECT_NE(out.find("\x1b[r\x1b[24H" + std::string(80, ' ')), std::string::npos) << out;
+    EXPECT_EQ(view.cells, screen.cells);
+    // Without colours there is nothing to paint.
+    view = TerminalView{};
+    style.colour = false;
+    clearScreen();
+    EXPECT_EQ(render(), "\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
+}
+
+TEST_F(RendererOnLesserTerminal, Vt100GetsNoColourCursorControlOrColumnMoves) {
+    start(vt100());
+    EXPECT_EQ(first, "\x1b[0m\x1b[H\x1b[2J");
+    Screen& screen = session.screen;
+    writeText("Enter the number of turns ");
+    screen.cursorVisible = true;
+    screen.insertCursor = true;
+    std::string out = render();
+    EXPECT_EQ(out, "Enter the number of turns ");
+    // Far along the row: cursor addressing, not a column move.
+    screen.cursorColumn = 10;
+    EXPECT_EQ(render(), "\x1b[1;10H");
+    screen.cursorVisible = false;
+    EXPECT_EQ(render(), "");
+}
+
 // A text area of one row (a window of two rows) has no scroll region that a
 // terminal accepts: the row is drawn anew, blanks over what it showed.
 TEST(RendererOfTwoRows, ScrollsWithoutARegionOfOneRow) {
@@ -179,14 +248,25 @@ TEST(StraightBytes, FollowWrapLineEndsAndTheWholeScreenScrolling) {
     EXPECT_EQ(rowText(screen, 2), "Hit1234567");
 }
 
-TEST(RestoreSequence, ResetsRegionAttributesShapeAndShowsTheCursor) {
+TEST(RestoreSequence, ResetsRegionAttributesShapeKeypadAndShowsTheCursor) {
     RenderStyle style{};
     EXPECT_EQ(terminalRestoreSequence(style, false), "\x1b"
                                                      "7\x1b[r\x1b"
-                                                     "8\x1b[0m\x1b[?25h");
+                                                     "8\x1b[0m\x1b[?1l\x1b>\x1b[?25h");
     EXPECT_EQ(terminalRestoreSequence(style, true), "\x1b"
                                                     "7\x1b[r\x1b"
-                                                    "8\x1b[0m\x1b[0 q\x1b[?25h");
+                                                    "8\x1b[0m\x1b[2 q\x1b[?1l\x1b>\x1b[?25h");
+}
+
+TEST(RestoreSequence, SendsOnlyWhatTheTerminalHas) {
+    RenderStyle style{};
+    style.capabilities = vt100();
+    EXPECT_EQ(terminalRestoreSequence(style, false), "\x1b"
+                                                     "7\x1b[r\x1b"
+                                                     "8\x1b[0m\x1b[?1l\x1b>");
+    style.capabilities.scrollRegion = false;
+    style.capabilities.keypadLocal.clear();
+    EXPECT_EQ(terminalRestoreSequence(style, false), "\x1b[0m");
 }
 
 } // namespace

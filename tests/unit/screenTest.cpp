@@ -10,12 +10,12 @@
 namespace veskaron {
 namespace {
 
-// The console as at start: an 80 by 25 screen, output on the screen.
+// The console as at start: the standard screen of 80 by 25, output on the screen.
 class ScreenModel : public ::testing::Test {
 protected:
     void SetUp() override {
         session = Session{};
-        resetScreen(session.screen, 80, 25);
+        resetScreen(session.screen, standardScreenWidth, standardScreenHeight);
     }
     Screen& screen = session.screen;
     std::string row(int r) const { return rowText(screen, r); }

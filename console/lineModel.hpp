@@ -13,8 +13,9 @@ inline constexpr std::size_t maximumLineLength = 255;
 inline constexpr std::size_t typeAheadBatchLimit = 16;
 inline constexpr std::size_t noChange = static_cast<std::size_t>(-1);
 
-// The line being typed at a prompt.
-struct LineEditor {
+// The line editor's model, without screen or keyboard: the line being typed
+// at a prompt and what each key does to it. editLine drives it.
+struct LineModel {
     std::string line;
     std::size_t cursor = 0;
     bool insertMode = false;
@@ -32,18 +33,15 @@ struct EditOutcome {
 };
 
 // Empties the line for a new prompt.
-void startLine(LineEditor& editor);
-
-// True for the keys that are characters of the line and wait in the batch.
-bool isLineCharacter(const Key& key);
+void startLine(LineModel& model);
 
 // Adds a character key to the batch, putting a full batch into the line first.
-EditOutcome addToBatch(LineEditor& editor, std::uint8_t code);
+EditOutcome addToBatch(LineModel& model, std::uint8_t code);
 
 // Puts the batch into the line at the cursor.
-EditOutcome putBatch(LineEditor& editor);
+EditOutcome putBatch(LineModel& model);
 
 // A key that is not a line character: puts the batch in, then acts.
-EditOutcome applyKey(LineEditor& editor, const Key& key);
+EditOutcome applyKey(LineModel& model, const Key& key);
 
 } // namespace veskaron

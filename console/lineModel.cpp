@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "console/lineEditor.hpp"
+#include "console/lineModel.hpp"
 
 #include <algorithm>
 
@@ -31,29 +31,31 @@ enum class Command {
 
 constexpr std::size_t tabWidth = 8;
 
+// What a control code does; every other code is a character of the line.
 Command commandForCode(std::uint8_t code) {
-    switch (code) {
-    case 2: return Command::wordLeft;
-    case 3: return Command::breakStop;
-    case 5: return Command::eraseToEnd;
-    case 6: return Command::wordRight;
-    case 8: return Command::backspace;
-    case 9: return Command::tab;
-    case 10: return Command::lineFeed;
-    case 11: return Command::home;
-    case 13: return Command::enter;
-    case 14: return Command::end;
-    case 18: return Command::switchInsert;
-    case 20: return Command::switchFunctionKeyLine;
-    case 21: return Command::eraseLine;
-    case 27: return Command::eraseLine;
-    case 28: return Command::right;
-    case 29: return Command::left;
-    case 0:
-    case 7:
-    case 12:
-    case 30:
-    case 31: return Command::bell;
+    using enum ControlCode;
+    switch (static_cast<ControlCode>(code)) {
+    case ctrlB: return Command::wordLeft;
+    case ctrlC: return Command::breakStop;
+    case ctrlE: return Command::eraseToEnd;
+    case ctrlF: return Command::wordRight;
+    case backspace: return Command::backspace;
+    case tab: return Command::tab;
+    case lineFeed: return Command::lineFeed;
+    case ctrlK: return Command::home;
+    case enter: return Command::enter;
+    case ctrlN: return Command::end;
+    case ctrlR: return Command::switchInsert;
+    case ctrlT: return Command::switchFunctionKeyLine;
+    case ctrlU: return Command::eraseLine;
+    case escape: return Command::eraseLine;
+    case ctrlBackslash: return Command::right;
+    case ctrlRightBracket: return Command::left;
+    case ctrlAt:
+    case ctrlG:
+    case ctrlL:
+    case ctrlCaret:
+    case ctrlUnderscore: return Command::bell;
     default: return Command::character;
     }
 }
@@ -128,25 +130,25 @@ bool isWordCharacter(char c) {
 // Puts characters into the line at the cursor, inserting or replacing as
 // insertMode says. Returns the bells: one when the line would pass its limit,
 // in which case nothing is put in.
-int putCharacters(LineEditor& editor, const std::string& characters) {
+int putCharacters(LineModel& model, const std::string& characters) {
     if (characters.empty()) return 0;
     const std::size_t count = characters.size();
-    const std::size_t newLength = editor.insertMode
-                                      ? editor.line.size() + count
-                                      : std::max(editor.line.size(), editor.cursor + count);
+    const std::size_t newLength = model.insertMode
+                                      ? model.line.size() + count
+                                      : std::max(model.line.size(), model.cursor + count);
     if (newLength > maximumLineLength) return 1;
-    if (editor.insertMode) {
-        editor.line.insert(editor.cursor, characters);
+    if (model.insertMode) {
+        model.line.insert(model.cursor, characters);
     } else {
-        editor.line.replace(editor.cursor, count, characters);
+        model.line.replace(model.cursor, count, characters);
     }
-    editor.cursor += count;
+    model.cursor += count;
     return 0;
 }
 
-int putBatchIn(LineEditor& editor) {
-    const int bells = putCharacters(editor, editor.typeAheadBatch);
-    editor.typeAheadBatch.clear();
+int putBatchIn(LineModel& model) {
+    const int bells = putCharacters(model, model.typeAheadBatch);
+    model.typeAheadBatch.clear();
     return bells;
 }
 
@@ -157,9 +159,9 @@ std::size_t firstDifference(const std::string& before, const std::string& after)
     return static_cast<std::size_t>(inBefore - before.begin());
 }
 
-EditOutcome outcomeOf(const LineEditor& editor, const std::string& before, int bells,
+EditOutcome outcomeOf(const LineModel& model, const std::string& before, int bells,
                       EditAction action) {
-    return EditOutcome{action, bells, firstDifference(before, editor.line), before.size()};
+    return EditOutcome{action, bells, firstDifference(before, model.line), before.size()};
 }
 
 std::size_t wordLeftOf(const std::string& line, std::size_t cursor) {
@@ -176,51 +178,51 @@ std::size_t wordRightOf(const std::string& line, std::size_t cursor) {
 
 // Carries out one command on a line whose batch is already in. Returns the
 // bells it sounds.
-int perform(LineEditor& editor, Command command, const Key& key, EditAction& action) {
-    if (turnsInsertModeOff(command)) editor.insertMode = false;
-    std::string& line = editor.line;
+int perform(LineModel& model, Command command, const Key& key, EditAction& action) {
+    if (turnsInsertModeOff(command)) model.insertMode = false;
+    std::string& line = model.line;
     switch (command) {
     case Command::nothing:
     case Command::lineFeed: return 0;
     case Command::bell: return 1;
     case Command::character:
-        return putCharacters(editor, std::string(1, static_cast<char>(key.code)));
+        return putCharacters(model, std::string(1, static_cast<char>(key.code)));
     case Command::enter: action = EditAction::enter; return 0;
     case Command::backspace:
-        if (editor.cursor > 0) {
-            --editor.cursor;
-            line.erase(editor.cursor, 1);
+        if (model.cursor > 0) {
+            --model.cursor;
+            line.erase(model.cursor, 1);
         } else if (!line.empty()) {
             line.erase(0, 1);
         }
         return 0;
     case Command::deleteUnder:
-        if (editor.cursor < line.size()) line.erase(editor.cursor, 1);
+        if (model.cursor < line.size()) line.erase(model.cursor, 1);
         return 0;
     case Command::left:
-        if (editor.cursor > 0) --editor.cursor;
+        if (model.cursor > 0) --model.cursor;
         return 0;
     case Command::right:
-        if (editor.cursor < line.size()) {
-            ++editor.cursor;
+        if (model.cursor < line.size()) {
+            ++model.cursor;
             return 0;
         }
-        return putCharacters(editor, " ");
-    case Command::home: editor.cursor = 0; return 0;
-    case Command::end: editor.cursor = line.size(); return 0;
-    case Command::wordLeft: editor.cursor = wordLeftOf(line, editor.cursor); return 0;
-    case Command::wordRight: editor.cursor = wordRightOf(line, editor.cursor); return 0;
-    case Command::eraseToEnd: line.erase(editor.cursor); return 0;
+        return putCharacters(model, " ");
+    case Command::home: model.cursor = 0; return 0;
+    case Command::end: model.cursor = line.size(); return 0;
+    case Command::wordLeft: model.cursor = wordLeftOf(line, model.cursor); return 0;
+    case Command::wordRight: model.cursor = wordRightOf(line, model.cursor); return 0;
+    case Command::eraseToEnd: line.erase(model.cursor); return 0;
     case Command::eraseLine:
         line.clear();
-        editor.cursor = 0;
+        model.cursor = 0;
         return 0;
-    case Command::switchInsert: editor.insertMode = !editor.insertMode; return 0;
+    case Command::switchInsert: model.insertMode = !model.insertMode; return 0;
     case Command::tab:
-        return putCharacters(editor, std::string(tabWidth - editor.cursor % tabWidth, ' '));
+        return putCharacters(model, std::string(tabWidth - model.cursor % tabWidth, ' '));
     case Command::switchFunctionKeyLine: action = EditAction::switchFunctionKeyLine; return 0;
     case Command::breakStop:
-        editor.cursor = line.size();
+        model.cursor = line.size();
         action = EditAction::breakStop;
         return 0;
     }
@@ -229,40 +231,33 @@ int perform(LineEditor& editor, Command command, const Key& key, EditAction& act
 
 } // namespace
 
-void startLine(LineEditor& editor) {
-    editor.line.clear();
-    editor.cursor = 0;
-    editor.insertMode = false;
-    editor.typeAheadBatch.clear();
+void startLine(LineModel& model) {
+    model.line.clear();
+    model.cursor = 0;
+    model.insertMode = false;
+    model.typeAheadBatch.clear();
 }
 
-bool isLineCharacter(const Key& key) {
-    if (key.isSpecial) return false;
-    const std::uint8_t code = key.code;
-    return code >= 32 || code == 1 || code == 4 || (code >= 15 && code <= 17) || code == 19 ||
-           (code >= 22 && code <= 26);
-}
-
-EditOutcome addToBatch(LineEditor& editor, std::uint8_t code) {
-    const std::string before = editor.line;
+EditOutcome addToBatch(LineModel& model, std::uint8_t code) {
+    const std::string before = model.line;
     int bells = 0;
-    if (editor.typeAheadBatch.size() >= typeAheadBatchLimit) bells = putBatchIn(editor);
-    editor.typeAheadBatch.push_back(static_cast<char>(code));
-    return outcomeOf(editor, before, bells, EditAction::none);
+    if (model.typeAheadBatch.size() >= typeAheadBatchLimit) bells = putBatchIn(model);
+    model.typeAheadBatch.push_back(static_cast<char>(code));
+    return outcomeOf(model, before, bells, EditAction::none);
 }
 
-EditOutcome putBatch(LineEditor& editor) {
-    const std::string before = editor.line;
-    const int bells = putBatchIn(editor);
-    return outcomeOf(editor, before, bells, EditAction::none);
+EditOutcome putBatch(LineModel& model) {
+    const std::string before = model.line;
+    const int bells = putBatchIn(model);
+    return outcomeOf(model, before, bells, EditAction::none);
 }
 
-EditOutcome applyKey(LineEditor& editor, const Key& key) {
-    const std::string before = editor.line;
-    int bells = putBatchIn(editor);
+EditOutcome applyKey(LineModel& model, const Key& key) {
+    const std::string before = model.line;
+    int bells = putBatchIn(model);
     EditAction action = EditAction::none;
-    bells += perform(editor, commandFor(key), key, action);
-    return outcomeOf(editor, before, bells, action);
+    bells += perform(model, commandFor(key), key, action);
+    return outcomeOf(model, before, bells, action);
 }
 
 } // namespace veskaron

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "console/lineEditor.hpp"
+#include "console/lineModel.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,10 +39,10 @@ Key withCtrl(SpecialKey special) {
     return Key::named(special, false, true);
 }
 
-const Key enter = Key::character(13);
-const Key backspace = Key::character(8);
-const Key tab = Key::character(9);
-const Key escape = Key::character(27);
+const Key enter = Key::character(ControlCode::enter);
+const Key backspace = Key::character(ControlCode::backspace);
+const Key tab = Key::character(ControlCode::tab);
+const Key escape = Key::character(ControlCode::escape);
 const Key left = named(SpecialKey::left);
 const Key right = named(SpecialKey::right);
 const Key home = named(SpecialKey::home);
@@ -54,7 +54,7 @@ const Key wordRight = withCtrl(SpecialKey::right);
 const Key eraseToEnd = withCtrl(SpecialKey::end);
 
 struct KeyRun {
-    LineEditor editor;
+    LineModel model;
     int bells = 0;
     EditAction lastAction = EditAction::none;
 };
@@ -64,19 +64,19 @@ struct KeyRun {
 // once, as when no further key is waiting.
 KeyRun runKeys(const Keys& keys, bool typedAhead) {
     KeyRun run;
-    startLine(run.editor);
+    startLine(run.model);
     for (const Key& key : keys) {
         EditOutcome outcome;
         if (isLineCharacter(key)) {
-            outcome = addToBatch(run.editor, key.code);
-            if (!typedAhead) run.bells += putBatch(run.editor).bells;
+            outcome = addToBatch(run.model, key.code);
+            if (!typedAhead) run.bells += putBatch(run.model).bells;
         } else {
-            outcome = applyKey(run.editor, key);
+            outcome = applyKey(run.model, key);
         }
         run.bells += outcome.bells;
         run.lastAction = outcome.action;
     }
-    run.bells += putBatch(run.editor).bells;
+    run.bells += putBatch(run.model).bells;
     return run;
 }
 
@@ -96,17 +96,17 @@ void checkCases(const std::vector<EditCase>& cases) {
         for (bool typedAhead : {false, true}) {
             SCOPED_TRACE(std::string(c.name) + (typedAhead ? " (typed ahead)" : ""));
             const KeyRun run = runKeys(c.keys, typedAhead);
-            EXPECT_EQ(run.editor.line, c.line);
-            EXPECT_EQ(run.editor.cursor, c.cursor);
-            EXPECT_EQ(run.editor.insertMode, c.insertMode);
+            EXPECT_EQ(run.model.line, c.line);
+            EXPECT_EQ(run.model.cursor, c.cursor);
+            EXPECT_EQ(run.model.insertMode, c.insertMode);
             EXPECT_EQ(run.bells, c.bells);
             EXPECT_EQ(run.lastAction, c.action);
-            EXPECT_TRUE(run.editor.typeAheadBatch.empty());
+            EXPECT_TRUE(run.model.typeAheadBatch.empty());
         }
     }
 }
 
-TEST(LineEditor, IsLineCharacter) {
+TEST(LineModel, IsLineCharacter) {
     const std::string notCharacters = {0,  2,  3,  5,  6,  7,  8,  9,  10, 11, 12,
                                        13, 14, 18, 20, 21, 27, 28, 29, 30, 31};
     for (int code = 0; code < 256; ++code) {
@@ -118,16 +118,16 @@ TEST(LineEditor, IsLineCharacter) {
     EXPECT_FALSE(isLineCharacter(named(SpecialKey::unmappable)));
 }
 
-TEST(LineEditor, StartLineEmptiesEverything) {
-    LineEditor editor{"abc", 2, true, "de"};
-    startLine(editor);
-    EXPECT_EQ(editor.line, "");
-    EXPECT_EQ(editor.cursor, 0u);
-    EXPECT_FALSE(editor.insertMode);
-    EXPECT_EQ(editor.typeAheadBatch, "");
+TEST(LineModel, StartLineEmptiesEverything) {
+    LineModel model{"abc", 2, true, "de"};
+    startLine(model);
+    EXPECT_EQ(model.line, "");
+    EXPECT_EQ(model.cursor, 0u);
+    EXPECT_FALSE(model.insertMode);
+    EXPECT_EQ(model.typeAheadBatch, "");
 }
 
-TEST(LineEditor, TypingInsertAndOverwrite) {
+TEST(LineModel, TypingInsertAndOverwrite) {
     checkCases({
         {"plain typing", typed("abc"), "abc", 3},
         {"control characters stay in the line",
@@ -145,7 +145,7 @@ TEST(LineEditor, TypingInsertAndOverwrite) {
     });
 }
 
-TEST(LineEditor, DeletingKeys) {
+TEST(LineModel, DeletingKeys) {
     checkCases({
         {"Backspace at the end", "abc" + Keys{backspace}, "ab", 2},
         {"Backspace in the middle", "abc" + Keys{left, backspace}, "ac", 1},
@@ -163,7 +163,7 @@ TEST(LineEditor, DeletingKeys) {
     });
 }
 
-TEST(LineEditor, CursorKeys) {
+TEST(LineModel, CursorKeys) {
     checkCases({
         {"Left", "ab" + Keys{left}, "ab", 1},
         {"Left at the start", "ab" + Keys{home, left}, "ab", 0},
@@ -181,7 +181,7 @@ TEST(LineEditor, CursorKeys) {
     });
 }
 
-TEST(LineEditor, WordKeys) {
+TEST(LineModel, WordKeys) {
     checkCases({
         {"to the start of the last word", "one two" + Keys{wordLeft}, "one two", 4},
         {"from a word's start to the previous word", "one two" + Keys{wordLeft, wordLeft},
@@ -209,7 +209,7 @@ TEST(LineEditor, WordKeys) {
     });
 }
 
-TEST(LineEditor, Tab) {
+TEST(LineModel, Tab) {
     checkCases({
         {"on an empty line", Keys{tab}, std::string(8, ' '), 8},
         {"after 3 characters", "abc" + Keys{tab}, "abc" + std::string(5, ' '), 8},
@@ -223,7 +223,7 @@ TEST(LineEditor, Tab) {
     });
 }
 
-TEST(LineEditor, EnterBreakAndFunctionKeyLine) {
+TEST(LineModel, EnterBreakAndFunctionKeyLine) {
     checkCases({
         {"Enter takes the line wherever the cursor is", "abc" + Keys{home, enter}, "abc", 0, false,
          0, EditAction::enter},
@@ -241,7 +241,7 @@ TEST(LineEditor, EnterBreakAndFunctionKeyLine) {
 }
 
 // Keys without an editing meaning leave the line, the cursor and insertMode.
-TEST(LineEditor, BellAndSilentKeys) {
+TEST(LineModel, BellAndSilentKeys) {
     const Keys bellKeys = {
         named(SpecialKey::up),
         named(SpecialKey::down),
@@ -281,23 +281,23 @@ TEST(LineEditor, BellAndSilentKeys) {
         for (std::size_t i = 0; i < keys.size(); ++i) {
             SCOPED_TRACE((bells ? "bell key " : "silent key ") + std::to_string(i));
             const KeyRun run = runKeys(setup + Keys{keys[i]}, false);
-            EXPECT_EQ(run.editor.line, "abc");
-            EXPECT_EQ(run.editor.cursor, 2u);
-            EXPECT_TRUE(run.editor.insertMode);
+            EXPECT_EQ(run.model.line, "abc");
+            EXPECT_EQ(run.model.cursor, 2u);
+            EXPECT_TRUE(run.model.insertMode);
             EXPECT_EQ(run.bells, bells);
             EXPECT_EQ(run.lastAction, EditAction::none);
         }
     }
 }
 
-TEST(LineEditor, The256thCharacterRingsAndEnterTakes255) {
+TEST(LineModel, The256thCharacterRingsAndEnterTakes255) {
     const KeyRun run = runKeys(typed(std::string(256, 'x')) + Keys{enter}, false);
-    EXPECT_EQ(run.editor.line, std::string(255, 'x'));
+    EXPECT_EQ(run.model.line, std::string(255, 'x'));
     EXPECT_EQ(run.bells, 1);
     EXPECT_EQ(run.lastAction, EditAction::enter);
 }
 
-TEST(LineEditor, StepsPastTheLimitAreDroppedWhole) {
+TEST(LineModel, StepsPastTheLimitAreDroppedWhole) {
     const Keys full = typed(std::string(255, 'x'));
     const Keys nearlyFull = typed(std::string(250, 'x'));
     const std::vector<EditCase> cases = {
@@ -314,52 +314,52 @@ TEST(LineEditor, StepsPastTheLimitAreDroppedWhole) {
     for (const EditCase& c : cases) {
         SCOPED_TRACE(c.name);
         const KeyRun run = runKeys(c.keys, false);
-        EXPECT_EQ(run.editor.line, c.line);
-        EXPECT_EQ(run.editor.cursor, c.cursor);
-        EXPECT_EQ(run.editor.insertMode, c.insertMode);
+        EXPECT_EQ(run.model.line, c.line);
+        EXPECT_EQ(run.model.cursor, c.cursor);
+        EXPECT_EQ(run.model.insertMode, c.insertMode);
         EXPECT_EQ(run.bells, c.bells);
     }
 }
 
-TEST(LineEditor, BatchPastTheLimitIsDroppedWithOneBell) {
-    LineEditor editor{std::string(250, 'x'), 250, false, ""};
-    for (int i = 0; i < 16; ++i) EXPECT_EQ(addToBatch(editor, 'a').bells, 0);
-    const EditOutcome outcome = putBatch(editor);
+TEST(LineModel, BatchPastTheLimitIsDroppedWithOneBell) {
+    LineModel model{std::string(250, 'x'), 250, false, ""};
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(addToBatch(model, 'a').bells, 0);
+    const EditOutcome outcome = putBatch(model);
     EXPECT_EQ(outcome.bells, 1);
     EXPECT_EQ(outcome.changedFrom, noChange);
-    EXPECT_EQ(editor.line, std::string(250, 'x'));
-    EXPECT_EQ(editor.cursor, 250u);
-    EXPECT_EQ(editor.typeAheadBatch, "");
+    EXPECT_EQ(model.line, std::string(250, 'x'));
+    EXPECT_EQ(model.cursor, 250u);
+    EXPECT_EQ(model.typeAheadBatch, "");
     // The next characters fit again.
-    addToBatch(editor, 'b');
-    EXPECT_EQ(putBatch(editor).bells, 0);
-    EXPECT_EQ(editor.line, std::string(250, 'x') + 'b');
+    addToBatch(model, 'b');
+    EXPECT_EQ(putBatch(model).bells, 0);
+    EXPECT_EQ(model.line, std::string(250, 'x') + 'b');
 }
 
-TEST(LineEditor, TypedAheadPastTheLimitDropsTheLastBatch) {
+TEST(LineModel, TypedAheadPastTheLimitDropsTheLastBatch) {
     // 256 characters typed ahead arrive as 16 batches of 16: the last one would
     // make the line 256 long and is dropped whole.
     const KeyRun run = runKeys(typed(std::string(256, 'x')) + Keys{enter}, true);
-    EXPECT_EQ(run.editor.line, std::string(240, 'x'));
+    EXPECT_EQ(run.model.line, std::string(240, 'x'));
     EXPECT_EQ(run.bells, 1);
 }
 
-TEST(LineEditor, FullBatchIsPutInBeforeTheNextCharacter) {
-    LineEditor editor{"ab", 1, false, ""};
+TEST(LineModel, FullBatchIsPutInBeforeTheNextCharacter) {
+    LineModel model{"ab", 1, false, ""};
     for (char c : std::string("0123456789abcdef")) {
-        const EditOutcome outcome = addToBatch(editor, static_cast<std::uint8_t>(c));
+        const EditOutcome outcome = addToBatch(model, static_cast<std::uint8_t>(c));
         EXPECT_EQ(outcome.changedFrom, noChange);
     }
-    EXPECT_EQ(editor.line, "ab");
-    const EditOutcome outcome = addToBatch(editor, 'g');
-    EXPECT_EQ(editor.line, "a0123456789abcdef");
-    EXPECT_EQ(editor.cursor, 17u);
-    EXPECT_EQ(editor.typeAheadBatch, "g");
+    EXPECT_EQ(model.line, "ab");
+    const EditOutcome outcome = addToBatch(model, 'g');
+    EXPECT_EQ(model.line, "a0123456789abcdef");
+    EXPECT_EQ(model.cursor, 17u);
+    EXPECT_EQ(model.typeAheadBatch, "g");
     EXPECT_EQ(outcome.changedFrom, 1u);
     EXPECT_EQ(outcome.oldLength, 2u);
 }
 
-TEST(LineEditor, ChangedFromAndOldLength) {
+TEST(LineModel, ChangedFromAndOldLength) {
     struct Case {
         const char* name;
         Keys setup;        // put in one key at a time
@@ -393,13 +393,13 @@ TEST(LineEditor, ChangedFromAndOldLength) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        LineEditor editor = runKeys(c.setup, false).editor;
-        for (char ch : c.batch) addToBatch(editor, static_cast<std::uint8_t>(ch));
-        const EditOutcome outcome = c.withKey ? applyKey(editor, c.key) : putBatch(editor);
+        LineModel model = runKeys(c.setup, false).model;
+        for (char ch : c.batch) addToBatch(model, static_cast<std::uint8_t>(ch));
+        const EditOutcome outcome = c.withKey ? applyKey(model, c.key) : putBatch(model);
         EXPECT_EQ(outcome.changedFrom, c.changedFrom);
         EXPECT_EQ(outcome.oldLength, c.oldLength);
-        EXPECT_EQ(editor.line, c.line);
-        EXPECT_EQ(editor.typeAheadBatch, "");
+        EXPECT_EQ(model.line, c.line);
+        EXPECT_EQ(model.typeAheadBatch, "");
     }
 }
 
