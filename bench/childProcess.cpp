@@ -34,6 +34,10 @@ std::string x87CalculatorPath() {
     return fromEnvironment("VESKARON_X87_BINARY", builtX87CalculatorPath);
 }
 
+std::string previousCalculatorPath() {
+    return fromEnvironment("VESKARON_PREVIOUS_BINARY", "");
+}
+
 std::string writeCounterPath() {
     return fromEnvironment("VESKARON_WRITE_COUNTER", builtWriteCounterPath);
 }

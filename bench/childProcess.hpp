@@ -27,6 +27,10 @@ std::string calculatorPath();
 // is none (not an x86 machine).
 std::string x87CalculatorPath();
 
+// A previous build of the calculator, timed against this one:
+// VESKARON_PREVIOUS_BINARY, empty when unset.
+std::string previousCalculatorPath();
+
 // The write counter to preload: VESKARON_WRITE_COUNTER when set, else the one
 // built here.
 std::string writeCounterPath();

@@ -33,7 +33,7 @@ constexpr NumberCase numberCases[] = {
 void formatOne(benchmark::State& state, float value) {
     const Real real(value);
     for (auto _ : state) {
-        std::string text = formatNumber(real);
+        NumberText text = numberText(real);
         benchmark::DoNotOptimize(text);
     }
 }

@@ -2,6 +2,7 @@
 // The calculator as a whole process: a long redirected session, and the
 // start-up to the first prompt on a pipe and on a pseudo-terminal.
 #include "bench/childProcess.hpp"
+#include "bench/redirectedRun.hpp"
 #include "bench/sessionScript.hpp"
 #include "bench/sharedCounts.hpp"
 #include "console/screen.hpp"
@@ -22,19 +23,13 @@ constexpr std::string_view firstPrompt = "Select Option 1 through 4   ";
 constexpr std::string_view firstPromptOnTerminal = "Select Option 1 through 4";
 constexpr double sessionTarget = 1.0;                // seconds
 constexpr double routeRatioTarget = 1.5;             // software session over x87 session
+constexpr double previousRatioTarget = 0.6;          // this build's session over the previous one
 constexpr double startUpTarget = 0.005;              // seconds
 constexpr std::uint64_t peakMemoryTarget = 4 * 1024; // KiB
 // A calculator that has not come this far by then is taken for hung.
 constexpr double giveUpSeconds = 30;
 
 const std::vector<std::string> pipeEnvironment = {"LANG=C.UTF-8", "TERM=xterm"};
-
-double cpuSeconds(const rusage& usage) {
-    auto seconds = [](const timeval& t) {
-        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-    };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 std::string verdict(bool met) {
     return met ? "met" : "MISSED";
@@ -102,49 +97,20 @@ void wholeSession(benchmark::State& state, const SessionRoute* route) {
     for (const std::string& entry : shared.preloadEntries()) environment.push_back(entry);
     environment.insert(environment.end(), route->environment.begin(), route->environment.end());
 
+    const RedirectedSetup setup{route->program, scriptFd, environment, childCpu};
     for (auto _ : state) {
-        lseek(scriptFd, 0, SEEK_SET);
-        int out[2];
-        if (pipe2(out, O_CLOEXEC) != 0) {
-            state.SkipWithError("no pipe");
-            break;
-        }
-        SpawnSetup setup;
-        setup.program = route->program;
-        setup.input = scriptFd;
-        setup.output = out[1];
-        setup.environment = environment;
-        setup.cpu = childCpu;
-        const std::uint64_t writesBefore = shared.counts().calls[STDOUT_FILENO].load();
-        shared.counts().peakKiB.store(0);
-        const Clock::time_point begin = Clock::now();
-        pid_t pid = spawnCalculator(setup);
-        close(out[1]);
-        // The dialogue is drained as it comes; only its end is kept.
-        std::string tail;
-        std::size_t bytes = 0;
-        std::string chunk;
-        while (readAvailable(out[0], chunk, 100) &&
-               secondsBetween(begin, Clock::now()) < giveUpSeconds) {
-            bytes += chunk.size();
-            tail += chunk;
-            if (tail.size() > 4096) tail.erase(0, tail.size() - 256);
-            chunk.clear();
-        }
-        close(out[0]);
-        Ending ending = awaitEnd(pid, giveUpSeconds);
-        const double wall = secondsBetween(begin, Clock::now());
-        state.SetIterationTime(wall);
-        if (!shared.ready() || pid < 0 || !ending.exited || !tail.ends_with(properEnding)) {
+        const RedirectedRun run = runRedirected(setup, shared);
+        state.SetIterationTime(run.wall);
+        if (!run.ended || !run.tail.ends_with(properEnding)) {
             state.SkipWithError("the session did not end with its closing answers");
             break;
         }
-        wallTotal += wall;
-        wallWorst = std::max(wallWorst, wall);
-        cpuTotal += cpuSeconds(ending.usage);
-        peakMemory = std::max(peakMemory, shared.counts().peakKiB.load());
-        outputBytes = bytes;
-        writes = shared.counts().calls[STDOUT_FILENO].load() - writesBefore;
+        wallTotal += run.wall;
+        wallWorst = std::max(wallWorst, run.wall);
+        cpuTotal += run.cpu;
+        peakMemory = std::max(peakMemory, run.peakKiB);
+        outputBytes = run.outputBytes;
+        writes = run.writes;
     }
     close(scriptFd);
     if (state.iterations() == 0 || wallTotal == 0) return;
@@ -177,6 +143,70 @@ void wholeSession(benchmark::State& state, const SessionRoute* route) {
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond)
             ->MinTime(2);
+    return true;
+}();
+
+// This build's session against a previous build's (VESKARON_PREVIOUS_BINARY),
+// the two run in turn in each iteration, which one first alternating, so
+// that the machine's load weighs on both alike. The time is this build's.
+void sessionAgainstPrevious(benchmark::State& state) {
+    static const SessionScript script = answerScript(sessionAnswers);
+    int scriptFd = memoryFile(script.text);
+    if (scriptFd < 0) {
+        state.SkipWithError("no memory file for the script");
+        return;
+    }
+    std::vector<int> cpus = allowedProcessors();
+    const bool oneCore = state.range(0) == 1 && cpus.size() > 1;
+    ProcessorPin benchmarkSide(oneCore ? std::vector<int>(cpus.begin() + 1, cpus.end())
+                                       : std::vector<int>{});
+    SharedCounts shared;
+    std::vector<std::string> environment = pipeEnvironment;
+    for (const std::string& entry : shared.preloadEntries()) environment.push_back(entry);
+    const RedirectedSetup builds[2] = {
+        {calculatorPath(), scriptFd, environment, oneCore ? cpus.front() : -1},
+        {previousCalculatorPath(), scriptFd, environment, oneCore ? cpus.front() : -1}};
+    SessionTimes totals[2];
+    bool first = true;
+    for (auto _ : state) {
+        RedirectedRun runs[2];
+        for (int turn = 0; turn < 2; ++turn) {
+            const int build = first ? turn : 1 - turn;
+            runs[build] = runRedirected(builds[build], shared);
+        }
+        first = !first;
+        if (!runs[0].ended || !runs[1].ended || !runs[0].tail.ends_with(properEnding) ||
+            !runs[1].tail.ends_with(properEnding)) {
+            state.SkipWithError("a session did not end with its closing answers");
+            break;
+        }
+        state.SetIterationTime(runs[0].wall);
+        for (int build = 0; build < 2; ++build) {
+            totals[build].wall += runs[build].wall;
+            totals[build].cpu += runs[build].cpu;
+        }
+    }
+    close(scriptFd);
+    if (state.iterations() == 0 || totals[1].wall == 0 || totals[1].cpu == 0) return;
+    const auto runs = static_cast<double>(state.iterations());
+    const double ratio = totals[0].wall / totals[1].wall;
+    state.counters["previousMs"] = totals[1].wall / runs * 1000;
+    state.counters["cpuSeconds"] = totals[0].cpu / runs;
+    state.counters["previousCpuSeconds"] = totals[1].cpu / runs;
+    state.counters["wallRatio"] = ratio;
+    state.counters["cpuRatio"] = totals[0].cpu / totals[1].cpu;
+    state.SetLabel("this / previous build <= 0.6: " + verdict(ratio <= previousRatioTarget));
+}
+
+[[maybe_unused]] const bool againstPreviousRegistered = [] {
+    if (previousCalculatorPath().empty()) return false;
+    benchmark::RegisterBenchmark("wholeSession/againstPrevious", sessionAgainstPrevious)
+        ->ArgName("oneCore")
+        ->Arg(0)
+        ->Arg(1)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond)
+        ->MinTime(4);
     return true;
 }();
 

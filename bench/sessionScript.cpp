@@ -37,4 +37,10 @@ SessionScript answerScript(std::size_t answers) {
     return script;
 }
 
+std::size_t answersInBytes(std::size_t bytes) {
+    std::size_t roundBytes = 0;
+    for (std::string_view answer : oneRound) roundBytes += answer.size() + 1;
+    return bytes / roundBytes * oneRound.size();
+}
+
 } // namespace veskaron::bench

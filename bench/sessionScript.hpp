@@ -17,6 +17,9 @@ struct SessionScript {
 
 SessionScript answerScript(std::size_t answers);
 
+// The number of answers whose script takes about `bytes` bytes.
+std::size_t answersInBytes(std::size_t bytes);
+
 // How the dialogue of a session that ended properly ends.
 inline constexpr std::string_view properEnding = "Return to options menu? (Y or N) n\r\n";
 

@@ -9,6 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace veskaron::bench {
 namespace {
@@ -99,23 +100,108 @@ void keyAtLineEnd(benchmark::State& state) {
 }
 BENCHMARK(keyAtLineEnd)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// A character inserted at the start of a 200-character line (Home, Insert).
-void keyInsertedAtLineStart(benchmark::State& state) {
+// One edit of the line, measured again and again: the keys that set it up
+// once, those before each measured key and those that put the line back
+// after it, each press one burst. `floor` is the fewest bytes that give the
+// same screen and cursor with ECMA-48's own sequences.
+struct EditCase {
+    const char* name;
+    std::uint64_t floor;
+    std::vector<std::string> setUp;
+    std::vector<std::string> before;
+    std::string key;
+    std::vector<std::string> after;
+};
+
+constexpr std::string_view deleteKey = "\x1b[3~";
+constexpr std::string_view escapeKey = "\x1b";
+
+// Every edit within 1.5 times its floor, and 4 bytes.
+bool nearFloor(std::uint64_t bytes, std::uint64_t floor) {
+    return static_cast<double>(bytes) <= 1.5 * static_cast<double>(floor) + 4;
+}
+
+std::string digits(std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) text += static_cast<char>('0' + i % 10);
+    return text;
+}
+
+const std::vector<EditCase>& editCases() {
+    static const std::string line200 = digits(200);
+    // Seven wrong choices bring the choice prompt to row 24, the last of the
+    // text area; 51 characters fill that row up to its last column, and the
+    // next one scrolls. Enter refuses the line and asks again on row 24.
+    static std::vector<std::string> toBottom;
+    if (toBottom.empty())
+        for (int i = 0; i < 7; ++i) toBottom.insert(toBottom.end(), {"5", "\r"});
+    static const std::vector<EditCase> cases = {
+        {"insertAtLineStart",
+         24,
+         {line200, std::string(homeKey), std::string(insertKey)},
+         {},
+         "x",
+         {std::string(backspace)}},
+        {"deleteAtLineStart",
+         33,
+         {line200, std::string(homeKey)},
+         {},
+         std::string(deleteKey),
+         {std::string(insertKey), "0", std::string(homeKey)}},
+        {"escapeOnLine", 22, {line200}, {}, std::string(escapeKey), {line200}},
+        {"tabInsertedAtLineStart",
+         40,
+         {line200, std::string(homeKey), std::string(insertKey)},
+         {},
+         "\t",
+         {std::string(8, '\b')}},
+        {"characterThatScrolls", 5, toBottom, {std::string(51, 'a')}, "x", {"\r"}},
+    };
+    return cases;
+}
+
+bool pressAll(TerminalSession& session, const std::vector<std::string>& keys) {
+    for (const std::string& key : keys)
+        if (!session.press(key).ok) return false;
+    return true;
+}
+
+void edit(benchmark::State& state, const EditCase* c) {
     TerminalSession session;
     if (!started(state, session)) return;
-    bool done = true;
-    for (int i = 0; i < 200 && done; ++i) {
-        const char digit = static_cast<char>('0' + i % 10);
-        done = session.press(std::string_view(&digit, 1)).ok;
-    }
-    done = done && session.press(homeKey).ok && session.press(insertKey).ok;
-    if (!prepared(state, session, done)) return;
+    if (!prepared(state, session, pressAll(session, c->setUp))) return;
     KeyFigures figures;
-    measureKey(state, session, "x", backspace, figures);
+    for (auto _ : state) {
+        if (!pressAll(session, c->before)) {
+            state.SkipWithError(("before the key: " + session.failure()).c_str());
+            return;
+        }
+        KeyCost cost = session.press(c->key);
+        if (!consistent(cost) || !pressAll(session, c->after)) {
+            state.SkipWithError(("measuring: " + session.failure()).c_str());
+            return;
+        }
+        state.SetIterationTime(cost.seconds);
+        figures.add(cost);
+    }
     figures.report(state);
-    state.SetLabel("one write: " + verdict(figures.mostWrites == 1));
+    state.counters["floorBytes"] = static_cast<double>(c->floor);
+    if (figures.keys > 0)
+        state.counters["overFloor"] =
+            static_cast<double>(figures.worstBytes) / static_cast<double>(c->floor);
+    state.SetLabel("within 1.5 x " + std::to_string(c->floor) +
+                   " + 4 bytes: " + verdict(nearFloor(figures.worstBytes, c->floor)) +
+                   ", one write: " + verdict(figures.mostWrites == 1));
 }
-BENCHMARK(keyInsertedAtLineStart)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+[[maybe_unused]] const bool editsRegistered = [] {
+    for (const EditCase& c : editCases())
+        benchmark::RegisterBenchmark((std::string("edit/") + c.name).c_str(), edit, &c)
+            ->UseManualTime()
+            ->Unit(benchmark::kMicrosecond)
+            ->Iterations(50);
+    return true;
+}();
 
 // Enter on the gauge of option 1: the line end, the clear screen, the result
 // line, its empty line and the next prompt, drawn in one update. The clear

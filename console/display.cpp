@@ -12,7 +12,10 @@ Session session;
 
 namespace {
 
-constexpr std::size_t outputBlockSize = 64 * 1024;
+// A redirected output is written in blocks of this much: half of what a
+// Linux pipe holds, so that a block goes in while the reader is still taking
+// the one before, and the program rarely waits for it.
+constexpr std::size_t outputBlockSize = 32 * 1024;
 
 // The buffer of a redirected standard output, reserved at start: it never
 // grows, so that nothing is allocated on the way to standard output, the

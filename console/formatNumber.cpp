@@ -1,176 +1,117 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/formatNumber.hpp"
 
-#include <algorithm>
-#include <cmath>
+#include "console/decimalExpansion.hpp"
+
+#include <bit>
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace veskaron {
-
 namespace {
 
-constexpr int expandedDigits = 16;
 constexpr int shownDigits = 7;
+constexpr std::uint64_t roundingUnit = 1'000'000'000; // the 8th to 16th digits
 
-// The rounded digits of a value: digits × 10^exponent, no trailing zero.
-struct DecimalDigits {
-    std::string digits;
+// The shown digits of a value: digits x 10^exponent, no trailing zero but for
+// a lone one. The seven digits are held in one word, the first in its lowest
+// byte, those past `count` zeros.
+struct ShownDigits {
+    std::uint64_t digits = 0;
+    int count = 0;
     int exponent = 0;
+    char at(int i) const { return static_cast<char>(digits >> (8 * i)); }
 };
 
-// A non-negative integer in base 10^9, lowest limb first.
-using Limbs = std::vector<std::uint32_t>;
-constexpr std::uint32_t limbBase = 1000000000;
-
-void multiplyLimbs(Limbs& limbs, std::uint32_t factor) {
-    std::uint64_t carry = 0;
-    for (std::uint32_t& limb : limbs) {
-        const std::uint64_t product = std::uint64_t{limb} * factor + carry;
-        limb = static_cast<std::uint32_t>(product % limbBase);
-        carry = product / limbBase;
-    }
-    while (carry > 0) {
-        limbs.push_back(static_cast<std::uint32_t>(carry % limbBase));
-        carry /= limbBase;
-    }
+// The eight decimal digits of n < 10^8, one a byte, the first in the lowest:
+// the halves of four digits, their pairs and their digits split side by side
+// in one word (x * 10486 >> 20 is x / 100 below 43,699, x * 103 >> 10 is
+// x / 10 below 179, and no lane's product reaches the next).
+std::uint64_t digitBytes(std::uint32_t n) {
+    const std::uint64_t high = n / 10'000;
+    std::uint64_t x = high | (std::uint64_t{n - static_cast<std::uint32_t>(high) * 10'000} << 32);
+    const std::uint64_t hundreds = ((x * 10486) >> 20) & 0x0000'007F'0000'007F;
+    x = hundreds | ((x - hundreds * 100) << 16);
+    const std::uint64_t tens = ((x * 103) >> 10) & 0x000F'000F'000F'000F;
+    return tens | ((x - tens * 10) << 8);
 }
 
-std::string limbText(const Limbs& limbs) {
-    std::string text = std::to_string(limbs.back());
-    for (std::size_t i = limbs.size() - 1; i-- > 0;) {
-        const std::string part = std::to_string(limbs[i]);
-        text.append(9 - part.size(), '0');
-        text += part;
+// Expands |x| to 16 significant digits, rounded to nearest, then rounds
+// those to 7 with a half rounding up, away from zero.
+ShownDigits shownDigitsOf(float x) {
+    const SixteenDigits expanded = sixteenDigits(x);
+    std::uint64_t seven = expanded.digits / roundingUnit;
+    int leadExponent = expanded.exponent + expandedDigits - 1;
+    if (expanded.digits - seven * roundingUnit >= roundingUnit / 2 && ++seven == 10'000'000) {
+        seven = 1'000'000;
+        ++leadExponent;
     }
-    return text;
+    // Eight digits of which the first is 0 and the second is not: the zero
+    // bytes at the top are the trailing zeros.
+    const std::uint64_t bytes = digitBytes(static_cast<std::uint32_t>(seven));
+    ShownDigits shown;
+    shown.count = shownDigits - std::countl_zero(bytes) / 8;
+    shown.digits = (bytes + 0x3030'3030'3030'3030) >> 8;
+    shown.exponent = leadExponent - shown.count + 1;
+    return shown;
 }
 
-// The exact decimal value of a finite, non-zero |x|: digits × 10^exponent.
-// A float is m × 2^e with an integer m; for e < 0 that is m × 5^-e × 10^e.
-DecimalDigits exactDigits(float x) {
-    int binaryExponent = 0;
-    const float fraction = std::frexp(std::abs(x), &binaryExponent);
-    auto mantissa = static_cast<std::uint32_t>(std::ldexp(fraction, 24));
-    binaryExponent -= 24;
-    Limbs limbs{mantissa % limbBase, mantissa / limbBase};
-    if (limbs.back() == 0) limbs.pop_back();
-    int decimalExponent = 0;
-    // Up to 2^29 or 5^13 at a time: a limb times either still fits 64 bits.
-    while (binaryExponent > 0) {
-        const int step = std::min(binaryExponent, 29);
-        multiplyLimbs(limbs, std::uint32_t{1} << step);
-        binaryExponent -= step;
-    }
-    while (binaryExponent < 0) {
-        const int step = std::min(-binaryExponent, 13);
-        std::uint32_t factor = 1;
-        for (int i = 0; i < step; ++i) factor *= 5;
-        multiplyLimbs(limbs, factor);
-        binaryExponent += step;
-        decimalExponent -= step;
-    }
-    return {limbText(limbs), decimalExponent};
+char* putDigits(char* at, const ShownDigits& d, int from, int count) {
+    for (int i = 0; i < count; ++i) *at++ = d.at(from + i);
+    return at;
 }
 
-// Rounds a digit string to `count` digits, to nearest with ties to even, as
-// a correctly rounded conversion does; `exponent` is that of the last digit.
-void roundDigits(DecimalDigits& d, std::size_t count) {
-    if (d.digits.size() <= count) {
-        d.exponent -= static_cast<int>(count - d.digits.size());
-        d.digits.append(count - d.digits.size(), '0');
-        return;
-    }
-    const char next = d.digits[count];
-    const bool restZero = d.digits.find_first_not_of('0', count + 1) == std::string::npos;
-    const bool up =
-        next > '5' || (next == '5' && (!restZero || (d.digits[count - 1] - '0') % 2 == 1));
-    d.exponent += static_cast<int>(d.digits.size() - count);
-    d.digits.resize(count);
-    if (!up) return;
-    std::size_t position = count;
-    while (position > 0 && d.digits[position - 1] == '9') d.digits[--position] = '0';
-    if (position == 0) {
-        d.digits.insert(d.digits.begin(), '1');
-        d.digits.pop_back();
-        ++d.exponent;
-    } else {
-        ++d.digits[position - 1];
-    }
+char* putZeros(char* at, int count) {
+    for (int i = 0; i < count; ++i) *at++ = '0';
+    return at;
 }
 
-// Expands |x| to 16 significant digits, rounded to nearest, then rounds that
-// text to 7 digits with a half rounding up, away from zero.
-DecimalDigits roundedDigits(float x) {
-    DecimalDigits d = exactDigits(x);
-    roundDigits(d, static_cast<std::size_t>(expandedDigits));
-    const std::string expanded = d.digits;
-    int leadExponent = d.exponent + expandedDigits - 1;
-
-    std::string digits = expanded.substr(0, static_cast<std::size_t>(shownDigits));
-    if (expanded[static_cast<std::size_t>(shownDigits)] >= '5') {
-        std::size_t position = digits.size();
-        while (position > 0 && digits[position - 1] == '9') digits[--position] = '0';
-        if (position == 0) {
-            digits.assign(1, '1');
-            ++leadExponent;
-        } else {
-            ++digits[position - 1];
-        }
-    }
-    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-    return {digits, leadExponent - static_cast<int>(digits.size()) + 1};
-}
-
-// The texts are built by appending: GCC 12 gives a false -Wrestrict warning
-// on "." + std::string at high optimisation.
-std::string plainForm(const DecimalDigits& d) {
-    const int n = static_cast<int>(d.digits.size());
-    const int k = n + d.exponent;
-    std::string text;
+char* plainForm(char* at, const ShownDigits& d) {
+    const int n = d.count;
+    const int k = n + d.exponent; // digits before the point
     if (k <= 0) {
-        text += '.';
-        text.append(static_cast<std::size_t>(-k), '0');
-        text += d.digits;
-    } else if (k < n) {
-        const auto whole = static_cast<std::size_t>(k);
-        text.assign(d.digits, 0, whole);
-        text += '.';
-        text.append(d.digits, whole);
-    } else {
-        text = d.digits;
-        text.append(static_cast<std::size_t>(k - n), '0');
+        *at++ = '.';
+        at = putZeros(at, -k);
+        return putDigits(at, d, 0, n);
     }
-    return text;
+    if (k < n) {
+        at = putDigits(at, d, 0, k);
+        *at++ = '.';
+        return putDigits(at, d, k, n - k);
+    }
+    at = putDigits(at, d, 0, n);
+    return putZeros(at, k - n);
 }
 
-std::string exponentForm(const DecimalDigits& d) {
-    std::string text(1, d.digits[0]);
-    if (d.digits.size() > 1) {
-        text += '.';
-        text.append(d.digits, 1);
+char* exponentForm(char* at, const ShownDigits& d) {
+    *at++ = d.at(0);
+    if (d.count > 1) {
+        *at++ = '.';
+        at = putDigits(at, d, 1, d.count - 1);
     }
-    const int power = static_cast<int>(d.digits.size()) + d.exponent - 1;
+    const int power = d.count + d.exponent - 1;
     const int magnitude = power < 0 ? -power : power;
-    text += power < 0 ? "E-" : "E+";
-    text += static_cast<char>('0' + magnitude / 10);
-    text += static_cast<char>('0' + magnitude % 10);
-    return text;
+    *at++ = 'E';
+    *at++ = power < 0 ? '-' : '+';
+    *at++ = static_cast<char>('0' + magnitude / 10);
+    *at++ = static_cast<char>('0' + magnitude % 10);
+    return at;
 }
 
 } // namespace
 
-std::string formatNumber(Real x) {
-    std::string text(1, x.value < 0 ? '-' : ' ');
+NumberText numberText(Real x) {
+    NumberText text;
+    char* const start = text.bytes.data();
+    char* at = start;
+    *at++ = x.value < 0 ? '-' : ' ';
     if (x.value == 0) {
-        text += '0';
-        return text;
+        *at++ = '0';
+    } else {
+        const ShownDigits d = shownDigitsOf(x.value);
+        const bool plain = d.count + d.exponent <= shownDigits && d.exponent >= -shownDigits;
+        at = plain ? plainForm(at, d) : exponentForm(at, d);
     }
-    const DecimalDigits d = roundedDigits(x.value);
-    const int n = static_cast<int>(d.digits.size());
-    const bool plain = n + d.exponent <= shownDigits && d.exponent >= -shownDigits;
-    text += plain ? plainForm(d) : exponentForm(d);
+    text.length = static_cast<std::size_t>(at - start);
     return text;
 }
 

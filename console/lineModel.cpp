@@ -2,6 +2,7 @@
 #include "console/lineModel.hpp"
 
 #include <algorithm>
+#include <string_view>
 
 namespace veskaron {
 namespace {
@@ -30,6 +31,7 @@ enum class Command {
 };
 
 constexpr std::size_t tabWidth = 8;
+constexpr std::string_view tabBlanks = "        ";
 
 // What a control code does; every other code is a character of the line.
 Command commandForCode(std::uint8_t code) {
@@ -127,16 +129,34 @@ bool isWordCharacter(char c) {
            (code >= 'a' && code <= 'z');
 }
 
+// The first position whose character putting `characters` at the cursor
+// changes; noChange when the line stays as it is. Only the part from the
+// cursor on is looked at.
+std::size_t firstChangeOfPut(const LineModel& model, std::string_view characters) {
+    const std::string& line = model.line;
+    const std::size_t count = characters.size();
+    for (std::size_t i = model.cursor;; ++i) {
+        const std::size_t j = i - model.cursor;
+        if (!model.insertMode && j >= count) return noChange;
+        if (i == line.size()) return count > 0 ? i : noChange;
+        const char after = j < count ? characters[j] : line[i - count];
+        if (after != line[i]) return i;
+    }
+}
+
 // Puts characters into the line at the cursor, inserting or replacing as
 // insertMode says. Returns the bells: one when the line would pass its limit,
-// in which case nothing is put in.
-int putCharacters(LineModel& model, const std::string& characters) {
+// in which case nothing is put in. `changedFrom` gets the first position
+// whose character changed.
+int putCharacters(LineModel& model, std::string_view characters, std::size_t& changedFrom) {
+    changedFrom = noChange;
     if (characters.empty()) return 0;
     const std::size_t count = characters.size();
     const std::size_t newLength = model.insertMode
                                       ? model.line.size() + count
                                       : std::max(model.line.size(), model.cursor + count);
     if (newLength > maximumLineLength) return 1;
+    changedFrom = firstChangeOfPut(model, characters);
     if (model.insertMode) {
         model.line.insert(model.cursor, characters);
     } else {
@@ -146,10 +166,20 @@ int putCharacters(LineModel& model, const std::string& characters) {
     return 0;
 }
 
-int putBatchIn(LineModel& model) {
-    const int bells = putCharacters(model, model.typeAheadBatch);
+int putCharacters(LineModel& model, std::string_view characters) {
+    std::size_t changedFrom = noChange;
+    return putCharacters(model, characters, changedFrom);
+}
+
+int putBatchIn(LineModel& model, std::size_t& changedFrom) {
+    const int bells = putCharacters(model, model.typeAheadBatch, changedFrom);
     model.typeAheadBatch.clear();
     return bells;
+}
+
+int putBatchIn(LineModel& model) {
+    std::size_t changedFrom = noChange;
+    return putBatchIn(model, changedFrom);
 }
 
 std::size_t firstDifference(const std::string& before, const std::string& after) {
@@ -185,8 +215,10 @@ int perform(LineModel& model, Command command, const Key& key, EditAction& actio
     case Command::nothing:
     case Command::lineFeed: return 0;
     case Command::bell: return 1;
-    case Command::character:
-        return putCharacters(model, std::string(1, static_cast<char>(key.code)));
+    case Command::character: {
+        const char character = static_cast<char>(key.code);
+        return putCharacters(model, std::string_view(&character, 1));
+    }
     case Command::enter: action = EditAction::enter; return 0;
     case Command::backspace:
         if (model.cursor > 0) {
@@ -219,7 +251,7 @@ int perform(LineModel& model, Command command, const Key& key, EditAction& actio
         return 0;
     case Command::switchInsert: model.insertMode = !model.insertMode; return 0;
     case Command::tab:
-        return putCharacters(model, std::string(tabWidth - model.cursor % tabWidth, ' '));
+        return putCharacters(model, tabBlanks.substr(0, tabWidth - model.cursor % tabWidth));
     case Command::switchFunctionKeyLine: action = EditAction::switchFunctionKeyLine; return 0;
     case Command::breakStop:
         model.cursor = line.size();
@@ -238,18 +270,20 @@ void startLine(LineModel& model) {
     model.typeAheadBatch.clear();
 }
 
+// A byte that only joins the batch leaves the line as it is: the line is
+// looked at only when a full batch goes in.
 EditOutcome addToBatch(LineModel& model, std::uint8_t code) {
-    const std::string before = model.line;
-    int bells = 0;
-    if (model.typeAheadBatch.size() >= typeAheadBatchLimit) bells = putBatchIn(model);
+    EditOutcome outcome{EditAction::none, 0, noChange, model.line.size()};
+    if (model.typeAheadBatch.size() >= typeAheadBatchLimit)
+        outcome.bells = putBatchIn(model, outcome.changedFrom);
     model.typeAheadBatch.push_back(static_cast<char>(code));
-    return outcomeOf(model, before, bells, EditAction::none);
+    return outcome;
 }
 
 EditOutcome putBatch(LineModel& model) {
-    const std::string before = model.line;
-    const int bells = putBatchIn(model);
-    return outcomeOf(model, before, bells, EditAction::none);
+    EditOutcome outcome{EditAction::none, 0, noChange, model.line.size()};
+    outcome.bells = putBatchIn(model, outcome.changedFrom);
+    return outcome;
 }
 
 EditOutcome applyKey(LineModel& model, const Key& key) {

@@ -71,7 +71,9 @@ void printText(std::string_view text, bool lineEnd) {
 
 [[gnu::noinline]] void printNumber(Extended value, bool lineEnd) {
     Real stored = store(value, __builtin_return_address(0));
-    printItem(formatNumber(stored) + ' ', lineEnd);
+    NumberText item = numberText(stored);
+    item.bytes[item.length++] = ' ';
+    printItem(item.text(), lineEnd);
 }
 
 } // namespace veskaron

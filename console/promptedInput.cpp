@@ -43,38 +43,42 @@ void refuse(unsigned error) {
 }
 
 // The input statement: prompt, edit, check; `convert` gives the value of an
-// accepted line or nothing for a refused one, and may raise a run-time error,
-// which the conversion guard turns into a refusal.
+// accepted line, or nothing for a refused one with the run-time error that
+// refuses it, if any, in its second argument. A run-time error raised in a
+// conversion is turned into a refusal the same way by the conversion guard;
+// the scanner's own errors are taken without a throw, which costs more than
+// the rest of the line's work.
 template <typename Value, typename Convert>
 Value readItem(std::string_view prompt, const void* site, Convert convert) {
     while (true) {
         writeText(prompt);
         std::string line = editLine(site);
         endTypedLine(line);
-        unsigned caught = 0;
+        unsigned refusal = 0;
         try {
-            if (std::optional<Value> value = convert(line)) return *value;
+            if (std::optional<Value> value = convert(line, refusal)) return *value;
         } catch (const RunTimeError& error) {
-            caught = error.number;
+            refusal = error.number;
         }
-        refuse(caught);
+        refuse(refusal);
     }
 }
 
 } // namespace
 
 [[gnu::noinline]] Real readReal(std::string_view prompt) {
-    const void* site = __builtin_return_address(0);
-    return readItem<Real>(prompt, site, [site](const std::string& line) -> std::optional<Real> {
-        NumberScan scan = scanNumber(line);
-        if (scan.status == NumberScan::Status::error) raiseError(scan.error, site);
-        if (scan.status == NumberScan::Status::refused) return std::nullopt;
-        return scan.value;
-    });
+    return readItem<Real>(prompt, __builtin_return_address(0),
+                          [](const std::string& line, unsigned& refusal) -> std::optional<Real> {
+                              NumberScan scan = scanNumber(line);
+                              if (scan.status == NumberScan::Status::error) refusal = scan.error;
+                              if (scan.status != NumberScan::Status::accepted) return std::nullopt;
+                              return scan.value;
+                          });
 }
 
 [[gnu::noinline]] std::string readText(std::string_view prompt) {
-    return readItem<std::string>(prompt, __builtin_return_address(0), scanText);
+    return readItem<std::string>(prompt, __builtin_return_address(0),
+                                 [](const std::string& line, unsigned&) { return scanText(line); });
 }
 
 bool textEquals(std::string_view a, std::string_view b) {

@@ -54,8 +54,8 @@ bool windowFitsExactly(const Screen& screen, const TerminalView& view);
 // of `screen` marked as drawn.
 std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style);
 
-// The same bytes, appended to `out`: with room reserved in it, nothing is
-// allocated.
+// The same bytes, made in `out` in place of what it held: with room reserved
+// in it, an update without a scroll allocates nothing.
 void renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style, std::string& out);
 
 // Room for the bytes of any update of `screen` with up to `bells` bells.

@@ -61,6 +61,13 @@ TerminalCapabilities described(const char* term) {
     c.colours = tigetnum("colors") >= 8 && hasString("setaf") && hasString("setab");
     c.cursorVisibility = hasString("civis") && hasString("cnorm");
     c.cursorShapes = hasString("Ss");
+    c.insertCharacters = hasString("ich");
+    c.insertCharacter = c.insertCharacters || hasString("ich1");
+    c.deleteCharacters = hasString("dch");
+    c.deleteCharacter = c.deleteCharacters || hasString("dch1");
+    c.eraseLine = hasString("el");
+    c.eraseCharacters = hasString("ech");
+    c.scrollUp = hasString("indn");
     c.cursorShapeReset = c.cursorShapes ? stringCapability("Se") : std::string();
     if (c.cursorShapes && c.cursorShapeReset.empty()) c.cursorShapeReset = "\x1b[0 q";
     c.keypadTransmit = stringCapability("smkx");

@@ -120,14 +120,19 @@ class DescriptionTest(unittest.TestCase):
 class KittyTest(unittest.TestCase):
     def test_scrolledRowsArePaintedWithoutBackgroundColourErase(self):
         # kitty fills a scrolled-in row with its own background: the row is
-        # painted with blanks in the program's colours.
+        # painted with blanks in the program's colours, right after each
+        # scroll (SU, or IND in a region), the bottom row among them.
         with PtyRun(env={"TERM": "xterm-kitty"}, height=12) as run:
             run.waitForOutput(choicePrompt)
             start = len(run.output)
             run.type(b"5\r5\r5\r")
             run.read(0.5)
             scrolled = run.output[start:]
-            self.assertIn(b"\x1b[r\x1b[11H" + b" " * 80, scrolled)
+            scrolls = list(re.finditer(rb"\x1b\[\d*S|\x1bD", scrolled))
+            self.assertTrue(scrolls, scrolled)
+            for scroll in scrolls:
+                self.assertRegex(scrolled[scroll.end():], rb"^(\x1bD)*(\x1b\[r)?(\r|\x1b\[\d+H) {80}")
+            self.assertIn(b"\x1b[12H" + b" " * 80, scrolled)
 
 
 class StKeysTest(unittest.TestCase):

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -400,6 +402,49 @@ TEST(LineModel, ChangedFromAndOldLength) {
         EXPECT_EQ(outcome.oldLength, c.oldLength);
         EXPECT_EQ(model.line, c.line);
         EXPECT_EQ(model.typeAheadBatch, "");
+    }
+}
+
+// The first position where two lines differ, as the screen update needs it.
+std::size_t firstDifference(const std::string& before, const std::string& after) {
+    const auto [inBefore, inAfter] =
+        std::mismatch(before.begin(), before.end(), after.begin(), after.end());
+    if (inBefore == before.end() && inAfter == after.end()) return noChange;
+    return static_cast<std::size_t>(inBefore - before.begin());
+}
+
+// Random keys over few characters, so that an insert or overwrite often
+// meets equal ones, and lines near the limit: every step's changedFrom is
+// the first difference of the line before and after it, and a byte that only
+// joins the batch leaves the line alone.
+TEST(LineModel, ChangedFromIsTheFirstDifferenceOverRandomKeys) {
+    std::mt19937 random(18);
+    const Keys others = {backspace, del, left, right, home, end, insert, tab, escape};
+    for (int run = 0; run < 400; ++run) {
+        LineModel model;
+        startLine(model);
+        if (run % 4 == 0) model.line.assign(240, 'a');
+        for (int step = 0; step < 200; ++step) {
+            const std::string before = model.line;
+            const std::string batchBefore = model.typeAheadBatch;
+            EditOutcome outcome;
+            const unsigned pick = random() % 16;
+            if (pick < 10) {
+                outcome = addToBatch(model, static_cast<std::uint8_t>("aab"[pick % 3]));
+                if (batchBefore.size() < typeAheadBatchLimit) {
+                    EXPECT_EQ(model.line, before);
+                }
+            } else if (pick < 12) {
+                outcome = putBatch(model);
+            } else {
+                outcome = applyKey(model, others[random() % others.size()]);
+            }
+            ASSERT_EQ(outcome.changedFrom, firstDifference(before, model.line))
+                << "run " << run << " step " << step << ": \"" << before << "\" to \"" << model.line
+                << "\"";
+            ASSERT_EQ(outcome.oldLength, before.size());
+            ASSERT_LE(model.line.size(), maximumLineLength);
+        }
     }
 }
 

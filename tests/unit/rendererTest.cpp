@@ -3,6 +3,7 @@
 #include "console/output.hpp"
 #include "console/screen.hpp"
 #include "console/session.hpp"
+#include "terminalEmulator.hpp"
 
 #include <gtest/gtest.h>
 
@@ -60,20 +61,46 @@ TEST_F(Renderer, CodePage437GlyphsOnUtf8AndPlainBytesOtherwise) {
     EXPECT_EQ(render(), "\r?\xE9");
 }
 
-TEST_F(Renderer, ScrollUsesTheTextAreaRegionAndKeepsTheMirror) {
+// A text area full of rows, the cursor on its last row.
+void fillTextArea(Screen& screen) {
+    for (int row = 1; row <= textAreaHeight(screen); ++row)
+        putCells(screen, row, 1, "row " + std::to_string(row) + std::string(60, '-'));
+    screen.cursorRow = textAreaHeight(screen);
+    screen.cursorColumn = 1;
+}
+
+// The text area scrolls on the terminal: with the function-key line, in a
+// scroll region over the text area, by SU, or by IND where the terminal has
+// no SU; without it the whole screen scrolls, its blank last row with it.
+TEST_F(Renderer, ScrollMovesTheTextAreaAndKeepsTheMirror) {
     Screen& screen = session.screen;
     screen.functionKeyLineShown = true;
     drawFunctionKeyLine(screen);
+    fillTextArea(screen);
     render();
-    screen.cursorRow = 24;
     printText("last", true);
     std::string out = render();
-    EXPECT_NE(out.find("\x1b[1;24r\x1b[24H\x1b"
-                       "D\x1b[r"),
-              std::string::npos)
-        << out;
+    // The new row is written before the scroll, where the cursor stands.
+    EXPECT_EQ(out, "last\x1b[1;24r\x1b[S\x1b[r\x1b[24H") << out;
     EXPECT_EQ(view.cells, screen.cells);
     EXPECT_EQ(rowText(screen, 25).substr(0, 1), "1");
+
+    style.capabilities.scrollUp = false;
+    printText("more", true);
+    out = render();
+    EXPECT_EQ(out, "more\x1b[1;24r\x1b[24H\x1b"
+                   "D\x1b[r\x1b[24H")
+        << out;
+    EXPECT_EQ(view.cells, screen.cells);
+
+    style.capabilities.scrollUp = true;
+    screen.functionKeyLineShown = false;
+    drawFunctionKeyLine(screen);
+    render();
+    printText("end", true);
+    out = render();
+    EXPECT_EQ(out, "end\x1b[S\r") << out;
+    EXPECT_EQ(view.cells, screen.cells);
 }
 
 TEST_F(Renderer, CursorShapeAndVisibilityFollowTheEditor) {
@@ -137,8 +164,9 @@ TEST_F(Renderer, CutWindowShowsTheCursorsRowAndNeverWraps) {
     EXPECT_EQ(rowText(screen, 25).substr(0, 9), "1       2");
 }
 
-// A vt100's description: a scroll region and the keypad's modes; no colours,
-// no column moves, nothing for the cursor.
+// A vt100's description: a scroll region, erasing the rest of a row and the
+// keypad's modes; no colours, no column moves, nothing for the cursor, no
+// inserting, deleting or scrolling by count.
 TerminalCapabilities vt100() {
     return TerminalCapabilities{.columnAddress = false,
                                 .scrollRegion = true,
@@ -146,6 +174,13 @@ TerminalCapabilities vt100() {
                                 .colours = false,
                                 .cursorVisibility = false,
                                 .cursorShapes = false,
+                                .insertCharacters = false,
+                                .insertCharacter = false,
+                                .deleteCharacters = false,
+                                .deleteCharacter = false,
+                                .eraseLine = true,
+                                .eraseCharacters = false,
+                                .scrollUp = false,
                                 .cursorShapeReset = "",
                                 .keypadTransmit = "\x1b[?1h\x1b=",
                                 .keypadLocal = "\x1b[?1l\x1b>",
@@ -177,15 +212,19 @@ TEST_F(RendererOnLesserTerminal, WithoutBackgroundColourErasePaintsErasedAndScro
     EXPECT_EQ(first.substr(0, 23), "\x1b[0;37;40m\x1b[?25l\x1b[H\x1b[2J");
     EXPECT_NE(first.find("\x1b[25H" + std::string(80, ' ')), std::string::npos) << first;
     Screen& screen = session.screen;
-    screen.cursorRow = 24;
+    screen.functionKeyLineShown = true;
+    drawFunctionKeyLine(screen);
+    fillTextArea(screen);
+    render();
     printText("last", true);
     std::string out = render();
     // The row scrolled in at the bottom of the text area is painted.
-    EXPECT_NE(out.find("\x1b[r\x1b[24H" + std::string(80, ' ')), std::string::npos) << out;
+    EXPECT_EQ(out, "last\x1b[1;24r\x1b[S\x1b[r\x1b[24H" + std::string(80, ' ') + "\x1b[24H") << out;
     EXPECT_EQ(view.cells, screen.cells);
     // Without colours there is nothing to paint.
     view = TerminalView{};
     style.colour = false;
+    screen.functionKeyLineShown = false;
     clearScreen();
     EXPECT_EQ(render(), "\x1b[0m\x1b[?25l\x1b[H\x1b[2J");
 }
@@ -207,22 +246,29 @@ TEST_F(RendererOnLesserTerminal, Vt100GetsNoColourCursorControlOrColumnMoves) {
 }
 
 // A text area of one row (a window of two rows) has no scroll region that a
-// terminal accepts: the row is drawn anew, blanks over what it showed.
+// terminal such as xterm accepts: it is never sent, and what the terminal
+// shows is the screen, nothing left over from the rows scrolled away.
 TEST(RendererOfTwoRows, ScrollsWithoutARegionOfOneRow) {
     session = Session{};
     resetScreen(session.screen, 80, 2);
     clearScreen();
     TerminalView view;
     const RenderStyle style{};
-    renderScreen(session.screen, view, style);
-    writeText("abcdef");
-    renderScreen(session.screen, view, style);
-    endLine();
-    writeText("xy");
-    std::string out = renderScreen(session.screen, view, style);
-    EXPECT_EQ(out.find('r'), std::string::npos) << out;
-    EXPECT_NE(out.find("xy    "), std::string::npos) << out;
-    EXPECT_EQ(view.cells, session.screen.cells);
+    testing::TerminalEmulator terminal(80, 2, style.capabilities, style.utf8);
+    const auto draw = [&] {
+        const std::string out = renderScreen(session.screen, view, style);
+        EXPECT_EQ(out.find("\x1b[1;1r"), std::string::npos) << out;
+        ASSERT_TRUE(terminal.apply(out)) << terminal.error();
+        for (int column = 1; column <= 80; ++column)
+            EXPECT_EQ(terminal.cell(1, column).code, cellAt(session.screen, 1, column)) << column;
+    };
+    draw();
+    for (const char* text : {"abcdefghij", "xy", "1234", ""}) {
+        writeText(text);
+        draw();
+        endLine();
+        draw();
+    }
 }
 
 TEST(StraightBytes, FollowWrapLineEndsAndTheWholeScreenScrolling) {

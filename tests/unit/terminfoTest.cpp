@@ -72,6 +72,44 @@ TEST(TerminalDescription, TellsWhatEachTerminalHas) {
     }
 }
 
+// What moves cells or erases them, as each entry lists it: insert and delete
+// by count (ich, dch) or one at a time (ich1, dch1), erase the rest of the
+// row (el), erase cells (ech), scroll up by count (indn).
+struct CellMoves {
+    const char* term;
+    bool insertCharacters, insertCharacter, deleteCharacters, deleteCharacter;
+    bool eraseLine, eraseCharacters, scrollUp;
+};
+
+const CellMoves cellMoves[] = {
+    {"xterm-256color", true, true, true, true, true, true, true},
+    {"st-256color", true, true, true, true, true, true, true},
+    {"xterm-kitty", true, true, true, true, true, true, true},
+    {"vt100", false, false, false, false, true, false, false},
+    {"vt102", false, false, false, true, true, false, false},
+    {"linux", true, true, true, true, true, true, false},
+    {"tmux-256color", true, true, true, true, true, false, true},
+    {"dumb", false, false, false, false, false, false, false},
+};
+
+TEST(TerminalDescription, TellsWhatMovesAndErasesCells) {
+    for (const CellMoves& m : cellMoves) {
+        SCOPED_TRACE(m.term);
+        const TerminalCapabilities c = readCapabilities(m.term);
+        EXPECT_EQ(c.insertCharacters, m.insertCharacters);
+        EXPECT_EQ(c.insertCharacter, m.insertCharacter);
+        EXPECT_EQ(c.deleteCharacters, m.deleteCharacters);
+        EXPECT_EQ(c.deleteCharacter, m.deleteCharacter);
+        EXPECT_EQ(c.eraseLine, m.eraseLine);
+        EXPECT_EQ(c.eraseCharacters, m.eraseCharacters);
+        EXPECT_EQ(c.scrollUp, m.scrollUp);
+    }
+    // Without a description, an xterm's.
+    const TerminalCapabilities none = readCapabilities(nullptr);
+    EXPECT_TRUE(none.insertCharacters && none.deleteCharacters && none.eraseLine &&
+                none.eraseCharacters && none.scrollUp);
+}
+
 TEST(TerminalDescription, ListsTheKeysThatStSendsOutsideKeypadMode) {
     const TerminalCapabilities c = readCapabilities("st-256color");
     auto listed = [&c](const char* bytes, SpecialKey key) {
