@@ -9,7 +9,9 @@
 #include "runtime/messages.hpp"
 #include "runtime/stops.hpp"
 
+#include <cstddef>
 #include <cstdlib>
+#include <memory>
 #include <new>
 
 namespace veskaron {
@@ -43,14 +45,29 @@ struct ConsoleOwner {
     return RunTimeError{outOfMemory, errorLocation(__builtin_return_address(0))};
 }
 
-// Memory ran out, wherever: the report and the end of the run at once, with
-// nothing allocated on the way, since the buffers it writes to were reserved
-// at start. Should the way allocate after all, the console is put back and
-// the run ends without the report.
+// Memory kept from start for the end after memory ran out: given back
+// first, it lets the screen be drawn once more, which takes memory of its
+// own. Per cell of the screen, room for the renderer's few copies of the
+// screen and of its bytes.
+std::unique_ptr<char[]> reportMemory;
+constexpr std::size_t reportMemoryBase = 64 * 1024;
+constexpr std::size_t reportMemoryPerCell = 16;
+
+void reserveReportMemory() {
+    reportMemory = std::make_unique_for_overwrite<char[]>(
+        reportMemoryBase + reportMemoryPerCell * session.screen.cells.size());
+}
+
+// Memory ran out, wherever: the report and the end of the run at once. The
+// buffers the report is written to were reserved at start, so that on the
+// way to a redirected output nothing is allocated. Should the way allocate
+// after all, beyond the memory given back, the console is put back and the
+// run ends without the report.
 [[noreturn]] void endOutOfMemory() {
     static bool reporting = false;
     if (!reporting) {
         reporting = true;
+        reportMemory.reset();
         reportError(outOfMemoryError());
         closeConsole();
     } else {
@@ -67,6 +84,7 @@ int runProgram() {
     try {
         try {
             startUp();
+            reserveReportMemory();
             runCalculator();
             endProgram();
         } catch (const std::bad_alloc&) {

@@ -53,7 +53,35 @@ class WriteErrorAtTheTerminalTest(unittest.TestCase):
 
 
 class OutOfMemoryAtTheTerminalTest(unittest.TestCase):
-    def test_everyAllocationFailing(self):
+    def runWithin(self, library, limit):
+        """A session on the terminal whose allocations fail while the memory in
+        use would pass `limit` bytes; the answers typed as each prompt shows,
+        and a key for the closing key wait. Returns the run, ended."""
+        run = startOnPty(
+            stderrOnThePty=False,
+            env={"LD_PRELOAD": library, "VESKARON_ALLOCATION_BYTES": str(limit)},
+        )
+        self.addCleanup(run.close)
+        prompts = [b"Select Option", b"AWG number", b"Another", b"Return to"]
+        answers = [b"1\r", b"12\r", b"n\r", b"n\r"]
+        step = 0
+        deadline = time.monotonic() + 10
+        while run.process.poll() is None and time.monotonic() < deadline:
+            run.read(0.01)
+            if keyWait in run.output:
+                time.sleep(0.05)
+                run.type(b"x")
+                run.waitForExit(1)
+            elif step < len(prompts) and prompts[step] in run.output:
+                run.type(answers[step])
+                step += 1
+        run.waitForExit(1)
+        return run
+
+    def test_memoryLimits(self):
+        # Every limit from none at all to more than the session needs, in
+        # steps of 4 KiB: the report on the screen, the closing key wait and
+        # status 0, or the whole session; the terminal put back each time.
         library = os.environ.get("VESKARON_FAILING_ALLOCATION")
         if os.environ.get("VESKARON_EMULATOR") or not library:
             self.skipTest("no library to preload, or an emulator between")
@@ -64,29 +92,13 @@ class OutOfMemoryAtTheTerminalTest(unittest.TestCase):
         )
         if probe.returncode != 0:
             self.skipTest("the library cannot be preloaded: " + probe.stderr[:200].decode())
-        allowed = 0
-        while True:
-            with self.subTest(allocations=allowed):
-                run = startOnPty(
-                    stderrOnThePty=False,
-                    env={"LD_PRELOAD": library, "VESKARON_ALLOCATIONS": str(allowed)},
-                )
-                self.addCleanup(run.close)
-                # The answers, typed as each prompt shows, until the end or a report.
-                answers = [b"Select Option", b"AWG number", b"Another", b"Return to"]
-                typed = [b"1\r", b"12\r", b"n\r", b"n\r"]
-                step = 0
-                deadline = time.monotonic() + 10
-                while run.process.poll() is None and time.monotonic() < deadline:
-                    run.read(0.01)
-                    if keyWait in run.output:
-                        time.sleep(0.05)
-                        run.type(b"x")
-                        run.waitForExit(1)
-                    elif step < len(answers) and answers[step] in run.output:
-                        run.type(typed[step])
-                        step += 1
-                status = run.waitForExit(1)
+        outcomes = []
+        limit = 0
+        while outcomes[-3:] != ["whole session"] * 3:
+            self.assertLess(limit, 64 << 20, "the session never ends")
+            with self.subTest(limit=limit):
+                run = self.runWithin(library, limit)
+                status = run.process.poll()
                 self.assertEqual(run.mode(), run.modeBefore)
                 if status != 0 and b"\x1b" not in run.output:
                     # The terminal's description is read by the terminfo
@@ -94,15 +106,19 @@ class OutOfMemoryAtTheTerminalTest(unittest.TestCase):
                     # library ends the process (or faults) when its memory
                     # runs out: the terminal is untouched, the report missing.
                     self.assertIn(status, (1, -11), run.output)
-                    allowed += 1
-                    continue
-                self.assertEqual(status, 0, run.output[-300:])
-                if outOfMemory not in run.output:
+                    outcomes.append("ended by the terminfo library")
+                elif outOfMemory in run.output:
+                    self.assertEqual(status, 0, run.output[-300:])
+                    # Once the screen is drawn, the closing key wait follows.
+                    if b"\x1b[2J" in run.output.split(outOfMemory)[0]:
+                        self.assertIn(keyWait, run.output)
+                    outcomes.append("report")
+                else:
+                    self.assertEqual(status, 0, run.output[-300:])
                     self.assertIn(b"Return to options menu", run.output)
-                    break  # the whole session needs no more
-            allowed += 1
-            self.assertLess(allowed, 10000, "the session never ends")
-        self.assertGreater(allowed, 10, "the session allocates")
+                    outcomes.append("whole session")
+            limit += 4096
+        self.assertIn("report", outcomes)
 
 
 if __name__ == "__main__":
