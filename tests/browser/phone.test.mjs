@@ -97,6 +97,9 @@ async function playOnPhone(page, steps) {
 
 test('a whole option 2 session on a phone, the cursor in view after every key', async () => {
   const { page, problems, close } = await openOnPhone();
+  // The hint follows the layout of the font's new size, which a busy
+  // browser may finish after the first prompt.
+  await page.waitForFunction(() => !document.getElementById('panHint').hidden, { timeout: 5000 }).catch(() => {});
   const look = await page.evaluate(() => ({
     fontSize: window.veskaron.terminal.options.fontSize,
     panHint: !document.getElementById('panHint').hidden,
