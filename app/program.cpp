@@ -54,8 +54,9 @@ constexpr std::size_t reportMemoryBase = 64 * 1024;
 constexpr std::size_t reportMemoryPerCell = 16;
 
 void reserveReportMemory() {
-    reportMemory = std::make_unique_for_overwrite<char[]>(
-        reportMemoryBase + reportMemoryPerCell * session.screen.cells.size());
+    // Left as it comes: untouched, it takes no memory of the machine's.
+    reportMemory.reset(
+        new char[reportMemoryBase + reportMemoryPerCell * session.screen.cells.size()]);
 }
 
 // Memory ran out, wherever: the report and the end of the run at once. The
