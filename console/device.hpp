@@ -29,8 +29,12 @@ struct DeviceStart {
 // mode, its signals) for the run.
 DeviceStart openDevice();
 
+// Reserves what drawing `screen` on the console needs, so that no later
+// drawing allocates: the report of running out of memory must reach it.
+void reserveConsoleBuffers(const Screen& screen);
+
 // Puts back what openDevice changed; where the console shows the screen, its
-// own colours, cursor and scroll region too.
+// own colours, cursor and scroll region too. Nothing before openDevice.
 void closeDevice();
 
 // Brings the console up to date with the screen, after a change of the

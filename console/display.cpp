@@ -17,10 +17,18 @@ namespace {
 // the one before, and the program rarely waits for it.
 constexpr std::size_t outputBlockSize = 32 * 1024;
 
+// The buffer of a redirected standard output, reserved at start: it never
+// grows, so that nothing is allocated on the way to standard output, the
+// report of running out of memory included.
+constexpr std::size_t outputBufferSize = outputBlockSize + 4 * 1024;
+
 // The screen keeps the size of the window at start; the text area needs a
-// row and the function-key line one field.
+// row and the function-key line one field. A larger window shows the top
+// left of the largest screen.
 constexpr int narrowestScreen = functionKeyFieldWidth;
 constexpr int lowestScreen = 2;
+constexpr int widestScreen = 1000;
+constexpr int highestScreen = 1000;
 
 // The last screen update, with the cursor hidden; afterwards only the stops
 // write, straight, where the cursor stands.
@@ -38,6 +46,7 @@ void finishScreen() {
 
 void openConsole() {
     session = Session{};
+    session.standardOutput.reserve(outputBufferSize);
     DeviceStart device = openDevice();
     session.fromStandardInput = !device.inputIsConsole;
     session.toStandardOutput = !device.outputIsConsole;
@@ -45,10 +54,17 @@ void openConsole() {
     session.drawing = device.drawing;
     int width = device.width > 0 ? device.width : standardScreenWidth;
     int height = device.height > 0 ? device.height : standardScreenHeight;
-    resetScreen(session.screen, std::max(width, narrowestScreen), std::max(height, lowestScreen));
+    resetScreen(session.screen, std::clamp(width, narrowestScreen, widestScreen),
+                std::clamp(height, lowestScreen, highestScreen));
+    reserveConsoleBuffers(session.screen);
+    session.open = true;
 }
 
 void closeConsole() {
+    if (!session.open) {
+        closeDevice();
+        return;
+    }
     // The last row blanked, the function-key line with it, in the last update.
     Screen& screen = session.screen;
     screen.functionKeyLineShown = false;
@@ -81,9 +97,24 @@ void flushStandardOutput() {
     session.standardOutput.clear();
 }
 
+void appendStandardOutput(std::string_view bytes) {
+    std::string& buffer = session.standardOutput;
+    if (session.open && buffer.size() + bytes.size() > buffer.capacity()) {
+        flushStandardOutput();
+        if (bytes.size() > buffer.capacity()) {
+            writeStandardOutput(bytes);
+            return;
+        }
+    }
+    buffer.append(bytes);
+}
+
 void writeStraight(std::string_view bytes) {
-    if (session.toStandardOutput) {
-        session.standardOutput += bytes;
+    if (!session.open) {
+        // Before the console is open (memory ran out on the way): at once.
+        writeStandardOutput(bytes);
+    } else if (session.toStandardOutput) {
+        appendStandardOutput(bytes);
     } else {
         finishScreen();
         writeStraightToConsole(session.screen, bytes);

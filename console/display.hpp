@@ -30,4 +30,8 @@ void writeStraight(std::string_view bytes);
 // Writes what waits for a redirected standard output.
 void flushStandardOutput();
 
+// Adds bytes to what waits for a redirected standard output, never growing
+// its buffer: a full one is written first.
+void appendStandardOutput(std::string_view bytes);
+
 } // namespace veskaron

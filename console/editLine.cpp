@@ -25,7 +25,12 @@ struct LinePlace {
 void ringBell(int times) {
     if (times <= 0) return;
     if (session.toStandardOutput) {
-        session.standardOutput.append(static_cast<std::size_t>(times), '\a');
+        constexpr std::string_view bells = "\a\a\a\a\a\a\a\a\a\a\a\a\a\a\a\a";
+        for (auto left = static_cast<std::size_t>(times); left > 0;) {
+            std::size_t now = std::min(left, bells.size());
+            appendStandardOutput(bells.substr(0, now));
+            left -= now;
+        }
     } else {
         session.screen.bells += times;
     }

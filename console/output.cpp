@@ -38,7 +38,7 @@ void clearScreen() {
 
 void endLine() {
     if (session.toStandardOutput) {
-        session.standardOutput += "\r\n";
+        appendStandardOutput("\r\n");
         session.outputColumn = 1;
         flushFullOutputBlock();
         return;
@@ -48,7 +48,7 @@ void endLine() {
 
 void writeText(std::string_view text) {
     if (session.toStandardOutput) {
-        session.standardOutput += text;
+        appendStandardOutput(text);
         session.outputColumn += static_cast<int>(text.size());
         flushFullOutputBlock();
         return;

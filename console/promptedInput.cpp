@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "console/promptedInput.hpp"
 
+#include "console/display.hpp"
 #include "console/editLine.hpp"
 #include "console/output.hpp"
 #include "console/scanNumber.hpp"
@@ -22,7 +23,7 @@ void endTypedLine(const std::string& line) {
         // The terminal has echoed the line and its end already.
         session.outputColumn = 1;
     } else if (session.toStandardOutput) {
-        session.standardOutput += line;
+        appendStandardOutput(line);
         endLine();
         nextRow(session.screen);
     } else {

@@ -2,6 +2,7 @@
 #include "console/screen.hpp"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace veskaron {
@@ -10,7 +11,7 @@ void resetScreen(Screen& screen, int width, int height) {
     screen = Screen{};
     screen.width = width;
     screen.height = height;
-    screen.cells.assign(static_cast<std::size_t>(width * height), ' ');
+    screen.cells.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), ' ');
 }
 
 void markChanged(Screen& screen, int row) {
@@ -60,15 +61,17 @@ void markDrawn(Screen& screen) {
 }
 
 void drawFunctionKeyLine(Screen& screen) {
-    std::string row(static_cast<std::size_t>(screen.width), ' ');
+    // Drawn in place, with nothing allocated: the end of the run draws it too.
+    auto row = screen.cells.begin() + (screen.height - 1) * screen.width;
+    std::fill(row, row + screen.width, ' ');
     if (screen.functionKeyLineShown) {
         for (int key = 1; key <= screen.width / functionKeyFieldWidth; ++key) {
-            std::string number = std::to_string(key);
-            row.replace(static_cast<std::size_t>((key - 1) * functionKeyFieldWidth), number.size(),
-                        number);
+            char digits[4];
+            int length = std::snprintf(digits, sizeof digits, "%d", key);
+            std::copy(digits, digits + length, row + (key - 1) * functionKeyFieldWidth);
         }
     }
-    putCells(screen, screen.height, 1, row);
+    markChanged(screen, screen.height);
 }
 
 std::string rowText(const Screen& screen, int row) {

@@ -18,11 +18,12 @@ inline constexpr int functionKeyFieldWidth = 8;
 
 // The text screen: cells of one attribute, the shared cursor with its pending
 // state, and what has changed since the console was last brought up to date.
+// It has its cells once resetScreen has given it its size: nothing is
+// allocated before, so that a screen made before the program runs cannot fail.
 struct Screen {
     int width = standardScreenWidth;
     int height = standardScreenHeight;
-    std::vector<std::uint8_t> cells =
-        std::vector<std::uint8_t>(standardScreenWidth * standardScreenHeight, ' ');
+    std::vector<std::uint8_t> cells;
     int cursorRow = 1;
     int cursorColumn = 1; // width + 1: pending, the last column was just written
     bool functionKeyLineShown = false;

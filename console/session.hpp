@@ -22,6 +22,7 @@ struct RedirectedInput {
 // Everything a run of the console keeps: the screen, the streams, the line
 // being edited. Made afresh once, when the console opens.
 struct Session {
+    bool open = false; // openConsole has finished: the screen and the buffers are there
     Screen screen;
     bool toStandardOutput = false;  // standard output is not the console
     bool fromStandardInput = false; // standard input is not the console

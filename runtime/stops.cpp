@@ -3,7 +3,9 @@
 
 #include "runtime/messages.hpp"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace veskaron {
 
@@ -14,10 +16,16 @@ constexpr std::string_view moduleName = "VESKARON";
 // Where the program's code was loaded in this run.
 std::uintptr_t codeBase = 0;
 
-std::string hexWord(std::uint16_t value) {
+void append(ErrorReport& report, std::string_view text) {
+    std::size_t length = std::min(text.size(), sizeof report.bytes - report.length);
+    std::memcpy(report.bytes + report.length, text.data(), length);
+    report.length += length;
+}
+
+void appendHexWord(ErrorReport& report, std::uint16_t value) {
     char digits[5];
     std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(value));
-    return digits;
+    append(report, std::string_view(digits, 4));
 }
 
 } // namespace
@@ -49,18 +57,19 @@ void endProgram() {
     throw ProgramEndRequest{};
 }
 
-std::string errorReport(unsigned number, ErrorLocation location) {
-    std::string report = "\r\n";
-    report += messageText(number);
+ErrorReport errorReport(unsigned number, ErrorLocation location) {
+    ErrorReport report;
+    append(report, "\r\n");
+    append(report, messageText(number));
     if (isStartUpFailure(number)) return report;
-    report += messageText(inMessage);
-    report += messageText(moduleMessage);
-    report += moduleName;
-    report += messageText(atAddressMessage);
-    report += hexWord(location.segment);
-    report += ':';
-    report += hexWord(location.offset);
-    report += "\r\n";
+    append(report, messageText(inMessage));
+    append(report, messageText(moduleMessage));
+    append(report, moduleName);
+    append(report, messageText(atAddressMessage));
+    appendHexWord(report, location.segment);
+    append(report, ":");
+    appendHexWord(report, location.offset);
+    append(report, "\r\n");
     return report;
 }
 

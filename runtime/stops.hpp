@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace veskaron {
 
@@ -43,7 +44,15 @@ void setCodeBase(std::uintptr_t base);
 // The location of the code address `site` in this run.
 ErrorLocation errorLocation(const void* site);
 
-// The bytes of the error report for `number`, CR LF line ends.
-std::string errorReport(unsigned number, ErrorLocation location);
+// The bytes of an error report, held without allocating: the report of
+// running out of memory is made this way too.
+struct ErrorReport {
+    char bytes[128];
+    std::size_t length = 0;
+    std::string_view text() const { return {bytes, length}; }
+};
+
+// The error report for `number`, CR LF line ends.
+ErrorReport errorReport(unsigned number, ErrorLocation location);
 
 } // namespace veskaron

@@ -10,6 +10,8 @@ namespace veskaron {
 namespace {
 
 constexpr std::uint8_t escape = codeOf(ControlCode::escape);
+constexpr std::uint8_t bell = codeOf(ControlCode::ctrlG); // BEL, which ends a control string
+constexpr std::uint8_t stringTerminatorFinal = '\\';      // ST is ESC "\"
 constexpr Key escKey = Key::character(escape);
 constexpr Key unknownKey = Key::named(SpecialKey::unknown);
 
@@ -19,17 +21,18 @@ struct Step {
     bool needMore = false;
     std::size_t length = 0;
     std::optional<Key> key;
-    bool startsDiscard = false; // an overlong sequence: drop bytes up to its final byte
+    bool startsDiscard = false;       // an overlong sequence: drop bytes up to its final byte
+    bool startsStringDiscard = false; // an overlong control string: drop bytes up to BEL or ST
 };
 
 constexpr Step needMore() {
-    return Step{true, 0, std::nullopt, false};
+    return Step{true, 0, std::nullopt, false, false};
 }
 constexpr Step produce(std::size_t length, Key key) {
-    return Step{false, length, key, false};
+    return Step{false, length, key, false, false};
 }
 constexpr Step drop(std::size_t length) {
-    return Step{false, length, std::nullopt, false};
+    return Step{false, length, std::nullopt, false, false};
 }
 
 constexpr bool isParameterOrIntermediate(std::uint8_t c) {
@@ -43,6 +46,21 @@ constexpr bool isPrintable(std::uint8_t c) {
 }
 constexpr bool isDigit(std::uint8_t c) {
     return c >= '0' && c <= '9';
+}
+
+// The second byte of the control strings a terminal sends unasked or in
+// reply: OSC, DCS, APC, PM and SOS.
+constexpr bool isStringIntroducer(std::uint8_t c) {
+    return c == ']' || c == 'P' || c == '_' || c == '^' || c == 'X';
+}
+
+// Reports of the mouse in the SGR form ("<" before the parameters, "M" or
+// "m" last) and in the decimal form of rxvt ("M" after the parameters), and
+// of the focus ("I" and "O" alone). No key is sent in these forms.
+bool isReport(std::string_view parameterText, std::uint8_t final) {
+    if (parameterText.empty()) return final == 'I' || final == 'O';
+    if (parameterText[0] == '<') return final == 'M' || final == 'm';
+    return final == 'M';
 }
 
 std::uint8_t byteAt(std::string_view s, std::size_t i) {
@@ -187,6 +205,7 @@ std::optional<Step> letterKey(const Parameters& p, std::uint8_t final, std::size
 
 // A complete CSI sequence of `length` bytes with its parameters and final byte.
 Step interpretCsi(std::string_view parameterText, std::uint8_t final, std::size_t length) {
+    if (isReport(parameterText, final)) return drop(length);
     const Parameters p = parseParameters(parameterText);
     if (const auto step = letterKey(p, final, length, true)) return *step;
     if (final == 'Z') {
@@ -308,6 +327,7 @@ private:
         const std::uint8_t c = byteAt(s, 1);
         if (c == '[') return csi(s);
         if (c == 'O') return ss3(s);
+        if (isStringIntroducer(c)) return controlString(s);
         if (c == escape) return escapePrefixed(s);
         if (isPrintable(c)) return produce(2, Key::altWith(c));
         if (c >= 0x80) {
@@ -350,11 +370,47 @@ private:
         return step;
     }
 
+    // `s` starts with ESC and a string introducer. The string ends with BEL
+    // or ST; an ESC that does not start ST cancels it and starts a key of its
+    // own. Without more bytes, or with an ESC next, the two are Alt with the
+    // introducer.
+    Step controlString(std::string_view s) const {
+        const Step altIntroducer = produce(2, Key::altWith(byteAt(s, 1)));
+        if (s.size() == 2) return atEnd_ ? altIntroducer : needMore();
+        if (byteAt(s, 2) == escape) return altIntroducer;
+        for (std::size_t i = 2; i < s.size(); ++i) {
+            const std::uint8_t c = byteAt(s, i);
+            if (c == bell) return drop(i + 1);
+            if (c == escape) {
+                if (i + 1 == s.size()) return atEnd_ ? drop(i + 1) : needMore();
+                return drop(byteAt(s, i + 1) == stringTerminatorFinal ? i + 2 : i);
+            }
+            if (i + 1 == maximumSequenceLength) {
+                Step step = drop(i + 1);
+                step.startsStringDiscard = true;
+                return step;
+            }
+        }
+        return atEnd_ ? drop(s.size()) : needMore();
+    }
+
+    // An X10 mouse report: ESC [ M and three bytes of 32 and up, the button
+    // and the cell; a byte below 32 ends it early.
+    Step x10MouseReport(std::string_view s) const {
+        constexpr std::size_t length = 6;
+        for (std::size_t i = 3; i < length; ++i) {
+            if (i == s.size()) return atEnd_ ? drop(i) : needMore();
+            if (byteAt(s, i) < 0x20) return drop(i);
+        }
+        return drop(length);
+    }
+
     // `s` starts with ESC [.
     Step csi(std::string_view s) const {
         const auto altBracket = produce(2, Key::altWith('['));
         if (s.size() == 2) return atEnd_ ? altBracket : needMore();
         if (byteAt(s, 2) == '[') return linuxFunctionKey(s);
+        if (byteAt(s, 2) == 'M') return x10MouseReport(s);
         std::size_t i = 2;
         while (i < s.size()) {
             const std::uint8_t c = byteAt(s, i);
@@ -365,10 +421,15 @@ private:
                 parameters.find_first_not_of("0123456789") == std::string_view::npos) {
                 return interpretCsi(parameters, c, i + 1);
             }
-            if (!isParameterOrIntermediate(c)) return i == 2 ? altBracket : produce(i, unknownKey);
+            if (!isParameterOrIntermediate(c)) return i == 2 ? altBracket : cut(s, i);
             if (++i == maximumSequenceLength) return overlong(i);
         }
-        return atEnd_ ? produce(i, unknownKey) : needMore();
+        return atEnd_ ? cut(s, i) : needMore();
+    }
+
+    // A CSI sequence cut after `length` bytes: swallowed, a report silently.
+    static Step cut(std::string_view s, std::size_t length) {
+        return s[2] == '<' ? drop(length) : produce(length, unknownKey);
     }
 
     // The Linux console's F1 to F5: ESC [ [ A to ESC [ [ E.
@@ -405,6 +466,20 @@ void decodePending(KeyDecoder& decoder, bool atEnd) {
     const Parser parser(decoder.settings, atEnd);
     std::size_t pos = 0;
     while (pos < bytes.size()) {
+        if (decoder.discardingString) {
+            const std::uint8_t c = byteAt(bytes, pos);
+            if (c != escape) {
+                ++pos;
+                decoder.discardingString = c != bell;
+                continue;
+            }
+            // ESC "\" ends the string; another ESC cancels it and starts a key.
+            if (pos + 1 == bytes.size() && !atEnd) break;
+            decoder.discardingString = false;
+            if (pos + 1 == bytes.size() || byteAt(bytes, pos + 1) == stringTerminatorFinal)
+                pos += pos + 1 == bytes.size() ? 1 : 2;
+            continue;
+        }
         if (decoder.discarding) {
             const std::uint8_t c = byteAt(bytes, pos);
             if (isParameterOrIntermediate(c)) {
@@ -420,6 +495,7 @@ void decodePending(KeyDecoder& decoder, bool atEnd) {
         if (step.key) decoder.keys.push_back(*step.key);
         pos += step.length;
         decoder.discarding = step.startsDiscard;
+        decoder.discardingString = step.startsStringDiscard;
     }
     decoder.pending.erase(0, pos);
 }
@@ -432,12 +508,13 @@ void decodeBytes(KeyDecoder& decoder, std::string_view bytes) {
 }
 
 bool hasPartialSequence(const KeyDecoder& decoder) {
-    return !decoder.pending.empty() || decoder.discarding;
+    return !decoder.pending.empty() || decoder.discarding || decoder.discardingString;
 }
 
 void decodeTimeout(KeyDecoder& decoder) {
     decoder.discarding = false;
     decodePending(decoder, true);
+    decoder.discardingString = false;
 }
 
 } // namespace veskaron

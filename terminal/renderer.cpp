@@ -180,6 +180,29 @@ bool windowFitsExactly(const Screen& screen, const TerminalView& view) {
 }
 
 std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style) {
+    std::string out;
+    renderScreen(screen, view, style, out);
+    return out;
+}
+
+std::size_t renderedSizeBound(const Screen& screen, int bells) {
+    // A glyph takes up to 3 bytes, and a blank painted over an erased cell
+    // one more. A run of changed cells starts with a move of up to 12 bytes
+    // and is followed by at least 5 unchanged cells, or a row's end; each row
+    // painted blank starts with a move too, and each scroll of the text area
+    // takes 2 bytes. The rest (attributes, the scroll region, the cursor) is
+    // short.
+    constexpr std::size_t longestMove = 12;
+    constexpr std::size_t shortestGap = 5;
+    constexpr std::size_t fixedPart = 512;
+    const auto cells = screen.cells.size();
+    const auto rows = static_cast<std::size_t>(screen.height);
+    const auto runs = cells / (shortestGap + 1) + rows;
+    return 4 * cells + longestMove * (runs + rows) + 2 * rows + static_cast<std::size_t>(bells) +
+           fixedPart;
+}
+
+void renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style, std::string& out) {
     const std::size_t cellCount = screen.cells.size();
     // What the window can show of the screen.
     const int shownColumns =
@@ -192,7 +215,9 @@ std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& 
     const bool mayShift = view.windowWidth == 0 || view.windowWidth <= screen.width;
     const Frame frame{screen, style, shownColumns, shownRows, mayShift};
 
-    Plan plan{std::string(), std::move(view), Pen{}};
+    // An update without a scroll is made in `out`'s own room.
+    out.clear();
+    Plan plan{std::move(out), std::move(view), Pen{}};
     plan.pen = penOf(plan.view);
     if (screen.cleared || !plan.view.known || plan.view.cells.size() != cellCount ||
         plan.view.firstRow != windowTop) {
@@ -235,7 +260,8 @@ std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& 
         const TerminalCapabilities& c = style.capabilities;
         if (windowFitsExactly(screen, start.view))
             consider(c.scrollUp ? Scroll::wholeScreen : Scroll::wholeScreenByIndex);
-        if (!cut && c.scrollRegion) {
+        // A terminal refuses a scroll region of a single row.
+        if (!cut && c.scrollRegion && textAreaHeight(screen) >= 2) {
             if (c.scrollUp) consider(Scroll::upInRegion);
             consider(Scroll::inRegion);
         }
@@ -252,7 +278,7 @@ std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& 
 
     view = std::move(plan.view);
     storePen(view, plan.pen);
-    std::string out = std::move(plan.out);
+    out = std::move(plan.out);
 
     if (screen.cursorVisible && choosesCursorShape(style)) {
         int shape = screen.insertCursor ? 1 : 0;
@@ -270,7 +296,6 @@ std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& 
     out.append(static_cast<std::size_t>(screen.bells), '\a');
 
     markDrawn(screen);
-    return out;
 }
 
 namespace {

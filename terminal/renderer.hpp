@@ -54,6 +54,13 @@ bool windowFitsExactly(const Screen& screen, const TerminalView& view);
 // of `screen` marked as drawn.
 std::string renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style);
 
+// The same bytes, made in `out` in place of what it held: with room reserved
+// in it, an update without a scroll allocates nothing.
+void renderScreen(Screen& screen, TerminalView& view, const RenderStyle& style, std::string& out);
+
+// Room for the bytes of any update of `screen` with up to `bells` bells.
+std::size_t renderedSizeBound(const Screen& screen, int bells);
+
 // What the terminal does with bytes written straight to it, followed on the
 // screen: characters at the cursor, wrapping at the right margin, CR, LF and
 // Backspace, the whole screen scrolling up below its last row. The changed

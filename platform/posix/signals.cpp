@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstddef>
 
 namespace veskaron {
 namespace {
@@ -17,27 +18,37 @@ bool handled[NSIG];
 bool lineDialogue = false;
 volatile sig_atomic_t interrupted = 0;
 volatile sig_atomic_t windowChanged = 0;
+// A stop was discarded by the system (no shell controls the job): later
+// stops are discarded as well, and the terminal is left as it is.
+volatile sig_atomic_t stopsDiscarded = 0;
 
-void unblock(int signalNumber) {
+// The handlers run on a stack of their own, so that an overflow of the
+// program's stack is reported and the terminal put back like any fault.
+constexpr std::size_t signalStackSize = 64 * 1024;
+alignas(16) char signalStack[signalStackSize];
+stack_t previousSignalStack{};
+bool signalStackInstalled = false;
+
+void changeMask(int how, int signalNumber) {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, signalNumber);
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    sigprocmask(how, &set, nullptr);
 }
 
-// Puts the terminal back and the signal's handling as it was before this
-// program. Only async-signal-safe calls.
+// Puts the terminal back for the end and the signal's handling as it was
+// before this program. Only async-signal-safe calls.
 void handBack(int signalNumber) {
-    putTerminalBack(true);
+    putTerminalBackForTheEnd();
     sigaction(signalNumber, &previousActions[signalNumber], nullptr);
 }
 
 // The terminal is put back, then the signal acts as it would have without
-// this program's handler.
+// this program's handler. Every other signal waits meanwhile.
 void endBySignal(int signalNumber) {
     int savedErrno = errno;
     handBack(signalNumber);
-    unblock(signalNumber);
+    changeMask(SIG_UNBLOCK, signalNumber);
     raise(signalNumber);
     errno = savedErrno;
 }
@@ -54,15 +65,28 @@ void endByFault(int signalNumber, siginfo_t* info, void*) {
     endBySignal(signalNumber);
 }
 
-void stopBySignal(int signalNumber) {
+// The stop is raised with the default action while this handler holds it
+// blocked, and taken when it is unblocked: the program stops there, or the
+// system discards the stop. Stops that come meanwhile act the same way, and
+// those that come once the handler is back wait until it has returned, so
+// that it never runs inside itself. The continue waits too, and tells
+// whether the program was stopped at all.
+void stopBySignal(int) {
     int savedErrno = errno;
-    endBySignal(signalNumber); // stops here until SIGCONT
-    struct sigaction action {};
-    action.sa_handler = stopBySignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGTSTP, &action, nullptr);
-    // Also when SIGCONT is ignored and its handler never runs.
-    resumeTerminal();
+    if (stopsDiscarded == 0) {
+        putTerminalBack(true);
+        struct sigaction ours {};
+        sigaction(SIGTSTP, &previousActions[SIGTSTP], &ours);
+        raise(SIGTSTP);
+        changeMask(SIG_UNBLOCK, SIGTSTP); // stops here until SIGCONT
+        changeMask(SIG_BLOCK, SIGTSTP);
+        sigaction(SIGTSTP, &ours, nullptr);
+        sigset_t pending;
+        sigpending(&pending);
+        if (sigismember(&pending, SIGCONT) == 0) stopsDiscarded = 1;
+        // Also when SIGCONT is ignored and its handler never runs.
+        resumeTerminal();
+    }
     errno = savedErrno;
 }
 
@@ -89,19 +113,38 @@ void interruptBySignal(int signalNumber, siginfo_t* info, void*) {
     endBySignal(signalNumber);
 }
 
-void install(int signalNumber, void (*handler)(int), int flags = 0) {
+// What waits while a handler runs.
+enum class Waiting {
+    nothing,
+    everything,    // an end: nothing may take the terminal over again meanwhile
+    stopAndResume, // the stop, the continue and the window change: one at a time
+};
+
+struct sigaction actionWith(int flags, Waiting waiting) {
     struct sigaction action {};
+    action.sa_flags = flags | SA_ONSTACK;
+    if (waiting == Waiting::everything) {
+        sigfillset(&action.sa_mask);
+    } else {
+        sigemptyset(&action.sa_mask);
+        if (waiting == Waiting::stopAndResume) {
+            sigaddset(&action.sa_mask, SIGTSTP);
+            sigaddset(&action.sa_mask, SIGCONT);
+            sigaddset(&action.sa_mask, SIGWINCH);
+        }
+    }
+    return action;
+}
+
+void install(int signalNumber, void (*handler)(int), Waiting waiting, int flags = 0) {
+    struct sigaction action = actionWith(flags, waiting);
     action.sa_handler = handler;
-    action.sa_flags = flags;
-    sigemptyset(&action.sa_mask);
     sigaction(signalNumber, &action, nullptr);
 }
 
 void installWithInfo(int signalNumber, void (*handler)(int, siginfo_t*, void*)) {
-    struct sigaction action {};
+    struct sigaction action = actionWith(SA_SIGINFO, Waiting::everything);
     action.sa_sigaction = handler;
-    action.sa_flags = SA_SIGINFO;
-    sigemptyset(&action.sa_mask);
     sigaction(signalNumber, &action, nullptr);
 }
 
@@ -133,17 +176,22 @@ void installSignalHandlers(bool inLineDialogue) {
     lineDialogue = inLineDialogue;
     interrupted = 0;
     windowChanged = 0;
+    stopsDiscarded = 0;
+    stack_t stack{};
+    stack.ss_sp = signalStack;
+    stack.ss_size = signalStackSize;
+    signalStackInstalled = sigaltstack(&stack, &previousSignalStack) == 0;
     for (int signalNumber : endingSignals)
-        if (takeOver(signalNumber)) install(signalNumber, endBySignal);
+        if (takeOver(signalNumber)) install(signalNumber, endBySignal, Waiting::everything);
     for (int signalNumber = SIGRTMIN; signalNumber <= SIGRTMAX; ++signalNumber)
-        if (takeOver(signalNumber)) install(signalNumber, endBySignal);
+        if (takeOver(signalNumber)) install(signalNumber, endBySignal, Waiting::everything);
     for (int signalNumber : faultSignals)
         if (takeOver(signalNumber)) installWithInfo(signalNumber, endByFault);
     // No SA_RESTART: a waiting read returns, and the break is taken.
     if (takeOver(SIGINT)) installWithInfo(SIGINT, interruptBySignal);
-    if (takeOver(SIGTSTP)) install(SIGTSTP, stopBySignal);
-    if (takeOver(SIGCONT)) install(SIGCONT, continueBySignal, SA_RESTART);
-    if (takeOver(SIGWINCH)) install(SIGWINCH, resizeBySignal, SA_RESTART);
+    if (takeOver(SIGTSTP)) install(SIGTSTP, stopBySignal, Waiting::stopAndResume);
+    if (takeOver(SIGCONT)) install(SIGCONT, continueBySignal, Waiting::stopAndResume, SA_RESTART);
+    if (takeOver(SIGWINCH)) install(SIGWINCH, resizeBySignal, Waiting::nothing, SA_RESTART);
 }
 
 void restoreSignalHandlers() {
@@ -152,6 +200,8 @@ void restoreSignalHandlers() {
         sigaction(signalNumber, &previousActions[signalNumber], nullptr);
         handled[signalNumber] = false;
     }
+    if (signalStackInstalled) sigaltstack(&previousSignalStack, nullptr);
+    signalStackInstalled = false;
 }
 
 bool brokenPipeIgnored() {
@@ -167,6 +217,8 @@ bool takeTerminalInterrupt() {
 }
 
 bool takeWindowChange() {
+    // The screen is drawn again once the program is the foreground again.
+    if (!backInTheForeground()) return false;
     if (windowChanged == 0) return false;
     windowChanged = 0;
     return true;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <poll.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace veskaron {
@@ -15,6 +16,10 @@ namespace {
 bool awaitReady(int fd, short events) {
     pollfd wanted{fd, events, 0};
     return ::poll(&wanted, 1, -1) >= 0;
+}
+
+long long millisecondsOf(const timespec& time) {
+    return static_cast<long long>(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
 }
 
 // One read, waiting while a non-blocking descriptor has nothing yet: the
@@ -42,7 +47,7 @@ void openStandardDescriptors() {
     }
 }
 
-WriteOutcome writeAll(int fd, const char* data, std::size_t size) {
+bool writeAll(int fd, const char* data, std::size_t size) {
     while (size > 0) {
         ssize_t n = ::write(fd, data, size);
         if (n > 0) {
@@ -52,13 +57,39 @@ WriteOutcome writeAll(int fd, const char* data, std::size_t size) {
             continue;
         } else if (n < 0 && errno == EAGAIN) {
             awaitReady(fd, POLLOUT);
-        } else if (n < 0 && (errno == EPIPE || errno == EIO)) {
-            return WriteOutcome::broken;
         } else {
-            return WriteOutcome::refused;
+            if (n == 0) errno = EIO; // nothing taken, and no reason given
+            return false;
         }
     }
-    return WriteOutcome::written;
+    return true;
+}
+
+void writeBriefly(int fd, const char* data, std::size_t size, int milliseconds) {
+    // The descriptor is made non-blocking for these writes only.
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0) return;
+    bool madeNonBlocking = (flags & O_NONBLOCK) == 0;
+    if (madeNonBlocking && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) != 0) return;
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    long long deadline = millisecondsOf(now) + milliseconds;
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n > 0) {
+            data += n;
+            size -= static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR) continue;
+        if (n == 0 || errno != EAGAIN) break;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long long left = deadline - millisecondsOf(now);
+        if (left <= 0) break;
+        pollfd wanted{fd, POLLOUT, 0};
+        ::poll(&wanted, 1, static_cast<int>(left));
+    }
+    if (madeNonBlocking) ::fcntl(fd, F_SETFL, flags);
 }
 
 InputRead readStandardInput(char* buffer, std::size_t size, std::size_t& count) {

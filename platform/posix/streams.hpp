@@ -9,14 +9,13 @@ namespace veskaron {
 // nothing opened later takes the place of a standard stream.
 void openStandardDescriptors();
 
-enum class WriteOutcome {
-    written,
-    broken,  // the stream can no longer be written: its reader is gone, or EIO
-    refused, // any other failure; not reported
-};
+// Writes all bytes, waiting while a non-blocking descriptor is full; false
+// when the system refuses a write, errno telling why. Async-signal-safe.
+bool writeAll(int fd, const char* data, std::size_t size);
 
-// Writes all bytes, waiting while a non-blocking descriptor is full.
+// Writes what the descriptor takes within `milliseconds`, never waiting
+// longer however full it is; what it does not take is lost.
 // Async-signal-safe.
-WriteOutcome writeAll(int fd, const char* data, std::size_t size);
+void writeBriefly(int fd, const char* data, std::size_t size, int milliseconds);
 
 } // namespace veskaron

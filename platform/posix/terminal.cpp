@@ -51,12 +51,36 @@ volatile sig_atomic_t cursorShapeChanged = 0;
 volatile sig_atomic_t typedAhead = 0;
 bool typedAheadTranslated = false;
 
+// The run is ending: the terminal has been put back, or is being put back,
+// for good.
+volatile sig_atomic_t ending = 0;
+
+// Continued while another process group had the terminal: raw mode and the
+// screen wait until this program is the foreground again.
+volatile sig_atomic_t resumeWaiting = 0;
+
+// How often a program continued in the background looks whether it is the
+// foreground again: a shell's fg of a running job sends no signal.
+constexpr int foregroundCheckMilliseconds = 100;
+
+// How long the restore bytes may wait for a terminal that takes no output.
+constexpr int restoreWriteMilliseconds = 250;
+
+// Standard output was a terminal at start, also when it is not drawn on.
+bool standardOutputIsTerminal = false;
+
+// A terminal that hangs up gives EIO (or EPIPE); a pipe without reader EPIPE.
+bool isHangup(int error, bool onTerminal) {
+    return error == EPIPE || (error == EIO && onTerminal);
+}
+
 // Writes to the terminal. Its hangup while the keys come from it ends the
 // run through the keyboard, which sees it too; a standard output that is a
 // terminal the keys do not come from is a broken output like any other.
 void writeToTerminal(const char* data, std::size_t size) {
     if (terminal.gone) return;
-    if (writeAll(terminal.screenFd, data, size) != WriteOutcome::broken) return;
+    if (writeAll(terminal.screenFd, data, size)) return;
+    if (!isHangup(errno, true)) endOnWriteError(errno);
     if (terminal.keyboardFd < 0) endOnBrokenOutput();
     terminal.gone = true;
 }
@@ -64,7 +88,12 @@ void writeToTerminal(const char* data, std::size_t size) {
 // Async-signal-safe: no end of the run here, whatever the write gives.
 void writeRestoreSequence() {
     const RestoreBytes& restore = restoreSequences[cursorShapeChanged != 0 ? 1 : 0];
-    if (!terminal.gone) writeAll(terminal.screenFd, restore.bytes, restore.length);
+    if (!terminal.gone)
+        writeBriefly(terminal.screenFd, restore.bytes, restore.length, restoreWriteMilliseconds);
+}
+
+long long millisecondsOf(const timespec& time) {
+    return static_cast<long long>(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
 }
 
 void keepRestoreSequence(RestoreBytes& kept, std::string_view bytes) {
@@ -94,13 +123,16 @@ struct TerminalStopsBlocked {
     ~TerminalStopsBlocked() { sigprocmask(SIG_SETMASK, &previous, nullptr); }
 };
 
+// The output flags stay as they are, so the change need not wait for the
+// output to drain. A read never waits: ppoll does, so that a read cut short
+// by a stop never blocks the redraw that follows the continue.
 void enterRawMode() {
     termios raw = terminal.savedMode;
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR | ISTRIP | BRKINT);
-    raw.c_cc[VMIN] = 1;
+    raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(terminal.modeFd, TCSADRAIN, &raw) != 0) return;
+    if (tcsetattr(terminal.modeFd, TCSANOW, &raw) != 0) return;
     terminal.modeChanged = true;
     // What was typed before now was typed in the terminal's own mode.
     int waiting = 0;
@@ -150,8 +182,11 @@ struct WindowSignalsBlocked {
 TerminalStart findTerminal() {
     openStandardDescriptors();
     terminal = PosixTerminal{};
+    ending = 0;
+    resumeWaiting = 0;
     bool inputIsTerminal = isatty(STDIN_FILENO) == 1;
     bool outputIsTerminal = isatty(STDOUT_FILENO) == 1;
+    standardOutputIsTerminal = outputIsTerminal;
     TerminalStart start;
     if ((inputIsTerminal || outputIsTerminal) && cannotAddressCursor()) {
         // A plain line dialogue, as if both streams were redirected; the
@@ -186,7 +221,9 @@ TerminalStart findTerminal() {
     start.style.utf8 = localeIsUtf8();
     start.style.colour = noColour == nullptr || noColour[0] == '\0';
     start.style.linuxConsole = term != nullptr && std::strncmp(term, "linux", 5) == 0;
-    start.style.capabilities = readCapabilities(term);
+    // Only a terminal drawn on or read from needs its description.
+    if (start.hasScreen || start.device.inputIsConsole)
+        start.style.capabilities = readCapabilities(term);
     start.utf8Keys = start.style.utf8;
     return start;
 }
@@ -206,6 +243,7 @@ std::uint8_t takeTerminalOver(std::string_view restore, std::string_view restore
 }
 
 void giveTerminalBack(bool display) {
+    ending = 1;
     putTerminalBack(terminal.screenFd >= 0 && display);
     terminal.modeChanged = false;
     if (terminal.ownsScreenFd) ::close(terminal.screenFd);
@@ -223,24 +261,60 @@ void noteCursorShapeChanged() {
 }
 
 TerminalRead readTerminal(char* buffer, std::size_t size, std::size_t& count, int timeout) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const long long deadline = millisecondsOf(now) + timeout;
     while (!terminal.gone) {
         WindowSignalsBlocked windowSignals;
-        if (windowChangeWaiting()) return TerminalRead::windowChanged;
-        pollfd wanted{terminal.keyboardFd, POLLIN, 0};
-        timespec wait{timeout / 1000, (timeout % 1000) * 1000000L};
-        int ready = ::ppoll(&wanted, 1, timeout < 0 ? nullptr : &wait, &windowSignals.previous);
+        // In the background the keys are the foreground's: none is read, the
+        // screen is not drawn, and the wait is cut into short ones, each
+        // ended by a look whether this program is the foreground again.
+        const bool background = resumeWaiting != 0;
+        // Keys that have come are taken before a change of the window, so
+        // that a storm of changes cannot hold them up.
+        const bool windowChanged = !background && windowChangeWaiting();
+        int wait = windowChanged ? 0 : timeout;
+        if (wait > 0) {
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            wait = static_cast<int>(std::max(0LL, deadline - millisecondsOf(now)));
+        }
+        if (background && (wait < 0 || wait > foregroundCheckMilliseconds))
+            wait = foregroundCheckMilliseconds;
+        pollfd wanted{background ? -1 : terminal.keyboardFd, POLLIN, 0};
+        timespec waitTime{wait / 1000, (wait % 1000) * 1000000L};
+        int ready = ::ppoll(&wanted, 1, wait < 0 ? nullptr : &waitTime, &windowSignals.previous);
         if (ready < 0 && errno == EINTR) continue;
-        if (ready < 0) terminal.gone = true;
-        if (ready <= 0) return terminal.gone ? TerminalRead::gone : TerminalRead::timedOut;
-        ssize_t n = ::read(terminal.keyboardFd, buffer, size);
-        if (n < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (n <= 0) {
-            terminal.gone = true; // hangup: read gives 0 or EIO
+        if (ready < 0) {
+            terminal.gone = true;
             break;
         }
-        count = static_cast<std::size_t>(n);
-        undoTypedAheadTranslation(buffer, count);
-        return TerminalRead::bytes;
+        if (background) {
+            resumeTerminal();
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            if (resumeWaiting != 0 && timeout >= 0 && millisecondsOf(now) >= deadline)
+                return TerminalRead::timedOut;
+            continue;
+        }
+        if (ready == 0) return windowChanged ? TerminalRead::windowChanged : TerminalRead::timedOut;
+        ssize_t n = ::read(terminal.keyboardFd, buffer, size);
+        if (n > 0) {
+            count = static_cast<std::size_t>(n);
+            undoTypedAheadTranslation(buffer, count);
+            return TerminalRead::bytes;
+        }
+        // A read from the background of a job that no shell controls.
+        if (n < 0 && errno == EIO && !inForeground()) {
+            resumeWaiting = 1;
+            continue;
+        }
+        // Raw mode reads without waiting: nothing, unless the terminal hung
+        // up (read gives 0 or EIO).
+        bool hungUp = n == 0 ? (wanted.revents & POLLHUP) != 0 : errno != EINTR && errno != EAGAIN;
+        if (hungUp) {
+            terminal.gone = true;
+            break;
+        }
+        if (windowChanged) return TerminalRead::windowChanged;
     }
     return TerminalRead::gone;
 }
@@ -262,8 +336,9 @@ void writeStandardOutput(std::string_view bytes) {
     if (bytes.empty()) return;
     if (STDOUT_FILENO == terminal.screenFd) {
         writeToTerminal(bytes.data(), bytes.size());
-    } else if (writeAll(STDOUT_FILENO, bytes.data(), bytes.size()) == WriteOutcome::broken) {
-        endOnBrokenOutput();
+    } else if (!writeAll(STDOUT_FILENO, bytes.data(), bytes.size())) {
+        if (isHangup(errno, standardOutputIsTerminal)) endOnBrokenOutput();
+        endOnWriteError(errno);
     }
 }
 
@@ -271,19 +346,33 @@ void putTerminalBack(bool display) {
     TerminalStopsBlocked stopsBlocked;
     if (terminal.gone || !inForeground()) return;
     if (display && terminal.screenFd >= 0) writeRestoreSequence();
-    if (terminal.modeChanged) tcsetattr(terminal.modeFd, TCSADRAIN, &terminal.savedMode);
+    if (terminal.modeChanged) tcsetattr(terminal.modeFd, TCSANOW, &terminal.savedMode);
+}
+
+void putTerminalBackForTheEnd() {
+    ending = 1;
+    putTerminalBack(true);
 }
 
 void resumeTerminal() {
-    if (terminal.screenFd < 0 || terminal.gone) return;
+    if (ending != 0 || terminal.screenFd < 0 || terminal.gone) return;
     TerminalStopsBlocked stopsBlocked;
-    if (!inForeground()) return;
+    if (!inForeground()) {
+        resumeWaiting = 1;
+        return;
+    }
+    resumeWaiting = 0;
     if (terminal.modeChanged) enterRawMode();
     noteWindowChange();
 }
 
+bool backInTheForeground() {
+    if (resumeWaiting != 0) resumeTerminal();
+    return resumeWaiting == 0;
+}
+
 void endOnBrokenOutput() {
-    putTerminalBack(true);
+    putTerminalBackForTheEnd();
     // As a write to a pipe without reader ends a program; with SIGPIPE
     // ignored by whoever started this one, a failure status instead.
     if (!brokenPipeIgnored()) {
@@ -294,6 +383,22 @@ void endOnBrokenOutput() {
         sigprocmask(SIG_UNBLOCK, &set, nullptr);
         raise(SIGPIPE);
     }
+    std::_Exit(1);
+}
+
+void endOnWriteError(int error) {
+    putTerminalBackForTheEnd();
+    // One line, composed without allocating, written once.
+    char line[256];
+    std::size_t length = 0;
+    for (const char* part :
+         {"veskaron: write error: ", static_cast<const char*>(std::strerror(error)), "\n"}) {
+        std::size_t partLength = std::min(std::strlen(part), sizeof line - 1 - length);
+        std::memcpy(line + length, part, partLength);
+        length += partLength;
+    }
+    if (length > 0 && line[length - 1] != '\n') line[length++] = '\n';
+    writeBriefly(STDERR_FILENO, line, length, restoreWriteMilliseconds);
     std::_Exit(1);
 }
 

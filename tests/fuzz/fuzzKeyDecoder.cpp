@@ -1,13 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The key decoder must give the same keys however the reads cut the bytes,
-// keep only a bounded start of a sequence, and decide everything on a timeout.
-// Input: a byte of settings, a byte that chooses the cuts, then the bytes.
+// keep only a bounded start of a sequence, decide everything on a timeout,
+// and give no key for a terminal report, whatever keys stand around it.
+// Input: a byte of settings, a byte that chooses the cuts and the report,
+// then the bytes.
 
 #include "terminal/keyDecoder.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -31,7 +34,47 @@ void feed(KeyDecoder& decoder, std::string_view bytes) {
 }
 
 bool sameState(const KeyDecoder& a, const KeyDecoder& b) {
-    return a.keys == b.keys && a.pending == b.pending && a.discarding == b.discarding;
+    return a.keys == b.keys && a.pending == b.pending && a.discarding == b.discarding &&
+           a.discardingString == b.discardingString;
+}
+
+// Reports a terminal sends: mouse, focus and the control strings.
+constexpr std::string_view reports[] = {
+    "\x1b[M !!",
+    "\x1b[M#\xff\xfe",
+    "\x1b[<0;10;5M",
+    "\x1b[<35;1000;1000m",
+    "\x1b[32;10;5M",
+    "\x1b[I",
+    "\x1b[O",
+    "\x1b]11;rgb:0000/0000/0000\x07",
+    "\x1b]10;rgb:1/2/3\x1b\\",
+    "\x1bP1$r0;37;40m\x1b\\",
+    "\x1b_Gi=31;OK\x1b\\",
+    "\x1b^p\x1b\\",
+    "\x1bXs\x07",
+};
+
+// A report chosen by `chooser`, or an OSC string made of the fuzzed bytes.
+std::string reportFor(std::uint8_t chooser, std::string_view bytes) {
+    constexpr std::size_t count = sizeof reports / sizeof reports[0];
+    if (chooser % (count + 1) < count) return std::string(reports[chooser % (count + 1)]);
+    std::string text = "\x1b]2;";
+    for (char c : bytes)
+        if (c != '\x1b' && c != '\x07') text += c;
+    text += (chooser & 1) != 0 ? "\x07" : "\x1b\\";
+    return text;
+}
+
+std::deque<Key> keysAfterTimeout(std::uint8_t flags, std::string_view first,
+                                 std::string_view inserted, std::string_view second) {
+    KeyDecoder decoder = freshDecoder(flags);
+    feed(decoder, first);
+    decodeTimeout(decoder);
+    for (std::size_t i = 0; i < inserted.size(); i += 3) feed(decoder, inserted.substr(i, 3));
+    feed(decoder, second);
+    decodeTimeout(decoder);
+    return decoder.keys;
 }
 
 } // namespace
@@ -68,6 +111,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pos += length;
         if (((state >> 8) & 3) == 0) decodeTimeout(paused);
     }
+    // A whole report between settled keys changes no key, cut as it may be.
+    const std::string report = reportFor(chooser, bytes);
+    require(keysAfterTimeout(flags, bytes.substr(0, cut), report, bytes.substr(cut)) ==
+            keysAfterTimeout(flags, bytes.substr(0, cut), "", bytes.substr(cut)));
+
     for (KeyDecoder* decoder : {&whole, &paused}) {
         decodeTimeout(*decoder);
         require(decoder->pending.empty() && !hasPartialSequence(*decoder));

@@ -167,8 +167,6 @@ TEST(KeyDecoderTest, DecodesFunctionKeys) {
 
 TEST(KeyDecoderTest, SwallowsUnknownSequencesWhole) {
     const std::vector<Case> cases = {
-        {"\x1b[I\x1b[O", {unknownKey, unknownKey}}, // focus reports
-        {"\x1b[<0;10;5Mx", {unknownKey, ch('x')}},  // mouse report
         {"\x1b[99~", {unknownKey}},
         {"\x1b[E", {unknownKey}},
         {"\x1b[?1;2c", {unknownKey}},
@@ -189,10 +187,68 @@ TEST(KeyDecoderTest, SwallowsUnknownSequencesWhole) {
     for (const Case& c : cases) expectDecodes(c);
 }
 
+// Reports that a terminal sends unasked or in reply: mouse, focus, and the
+// control strings OSC, DCS, APC, PM and SOS. None of their bytes is a key,
+// wherever they stand and however the reads cut them.
+TEST(KeyDecoderTest, DropsTerminalReportsWhole) {
+    const std::vector<std::string> reports = {
+        "\x1b[M !!",                        // X10 mouse: button 0 at column 1, row 1
+        "\x1b[M#\x7f\xff",                  // X10 mouse far right, released
+        "\x1b[<0;10;5M",                    // SGR mouse press
+        "\x1b[<0;10;5m",                    // SGR mouse release
+        "\x1b[<35;1000;1000M",              // SGR mouse motion
+        "\x1b[32;10;5M",                    // rxvt's decimal mouse report
+        "\x1b[I",                           // focus in
+        "\x1b[O",                           // focus out
+        "\x1b]11;rgb:0000/0000/0000\x07",   // OSC colour reply ended by BEL
+        "\x1b]10;rgb:ffff/ffff/ffff\x1b\\", // ended by ST
+        "\x1b]52;c;SGVsbG8=\x07",           // OSC clipboard
+        "\x1bP1$r0;37;40m\x1b\\",           // DCS status string reply
+        "\x1bP>|xterm(380)\x1b\\",          // DCS version reply
+        "\x1b_Gi=31;OK\x1b\\",              // APC
+        "\x1b^private\x1b\\",               // PM
+        "\x1bXstring\x07",                  // SOS
+        "\x1b]\x07",                        // empty
+        "\x1b]2;\x01\x03\r\x7f\x07",        // control codes are its text, Ctrl+C too
+    };
+    for (const KeyDecoderSettings& settings : {KeyDecoderSettings{}, utf8Settings}) {
+        for (const std::string& report : reports) {
+            expectDecodes({report, {}, settings});
+            expectDecodes({"12" + report + "34", {ch('1'), ch('2'), ch('3'), ch('4')}, settings});
+            expectDecodes({report + "\x1b[A" + report + report, {key(up)}, settings});
+        }
+    }
+    // An ESC that is not the start of ST cancels the string and starts a key.
+    expectDecodes({"\x1b]11;rgb:00\x1b[Ax", {key(up), ch('x')}});
+}
+
+TEST(KeyDecoderTest, SwallowsALongStringWithoutStoringIt) {
+    for (const std::string end : {"\x07", "\x1b\\"}) {
+        const std::string report = "\x1b]52;c;" + std::string(3000, 'A') + end;
+        KeyDecoder decoder;
+        for (const char c : report + "b") {
+            decodeBytes(decoder, std::string(1, c));
+            EXPECT_LE(decoder.pending.size(), maximumSequenceLength);
+        }
+        EXPECT_EQ(takeKeys(decoder), Keys{ch('b')});
+        EXPECT_EQ(decodePieces({report + "b"}, {}), Keys{ch('b')});
+        EXPECT_EQ(decodePieces({report.substr(0, 100), report.substr(100) + "b"}, {}),
+                  Keys{ch('b')});
+        EXPECT_FALSE(hasPartialSequence(decoder));
+    }
+    // A pause ends it: what follows is typed, a cut ST included.
+    KeyDecoder decoder;
+    decodeBytes(decoder, "\x1bP" + std::string(100, '1') + "\x1b");
+    EXPECT_TRUE(hasPartialSequence(decoder));
+    decodeTimeout(decoder);
+    EXPECT_FALSE(hasPartialSequence(decoder));
+    decodeBytes(decoder, "1");
+    EXPECT_EQ(takeKeys(decoder), Keys{ch('1')});
+}
+
 TEST(KeyDecoderTest, DecodesAltAndPlainBytes) {
     const std::vector<Case> cases = {
         {"\x1bx", {Key::altWith('x')}},
-        {"\x1bX", {Key::altWith('X')}},
         {"\x1b"
          "5",
          {Key::altWith('5')}},
@@ -296,6 +352,17 @@ TEST(KeyDecoderTest, DecidesOpenBytesOnTimeout) {
         {"\x1b[1;5", {unknownKey}},
         {"\x1b[[", {unknownKey}},
         {"\x1bO5", {unknownKey}},
+        // Alt with a string introducer, and reports cut short: nothing.
+        {"\x1bX", {Key::altWith('X')}},
+        {"\x1bP", {Key::altWith('P')}},
+        {"\x1b]", {Key::altWith(']')}},
+        {"\x1b_\x1b^", {Key::altWith('_'), Key::altWith('^')}},
+        {"\x1b]11;rgb:00", {}},
+        {"\x1bP1$r0;37", {}},
+        {"\x1b]11;rgb:0000/0000/0000\x1b", {}},
+        {"\x1b[M", {}},
+        {"\x1b[M !", {}},
+        {"\x1b[<0;10", {}},
         {"\xc3", {unmappableKey}, utf8Settings},
         {"\xe2\x98", {unmappableKey}, utf8Settings},
         {"\x1b\xe2", {unmappableKey}, utf8Settings},

@@ -43,18 +43,18 @@ TEST(MessageText, CatalogueEntriesAndUnprintableRest) {
 }
 
 TEST(ErrorReport, RunTimeErrorIsOneLineAfterALineEnd) {
-    EXPECT_EQ(errorReport(11, {0x0ABC, 0x00FF}),
+    EXPECT_EQ(errorReport(11, {0x0ABC, 0x00FF}).text(),
               "\r\nDivision by zero in module VESKARON at address 0ABC:00FF\r\n");
-    EXPECT_EQ(errorReport(6, {0xFFFF, 0xA0B}),
+    EXPECT_EQ(errorReport(6, {0xFFFF, 0xA0B}).text(),
               "\r\nOverflow in module VESKARON at address FFFF:0A0B\r\n");
-    EXPECT_EQ(errorReport(200, {0, 0}),
+    EXPECT_EQ(errorReport(200, {0, 0}).text(),
               "\r\nUnprintable error in module VESKARON at address 0000:0000\r\n");
-    EXPECT_EQ(errorReport(0x9007, {1, 2}),
+    EXPECT_EQ(errorReport(0x9007, {1, 2}).text(),
               "\r\nOut of stack space in module VESKARON at address 0001:0002\r\n");
 }
 
 TEST(ErrorReport, StartUpFailureHasNoLocationAndNoLineEnd) {
-    EXPECT_EQ(errorReport(0x9802, {1, 2}), "\r\nOut of memory");
+    EXPECT_EQ(errorReport(0x9802, {1, 2}).text(), "\r\nOut of memory");
 }
 
 TEST(RaiseError, LocationIsTheSameSegmentAndTellsSitesApart) {

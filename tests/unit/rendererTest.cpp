@@ -3,6 +3,7 @@
 #include "console/output.hpp"
 #include "console/screen.hpp"
 #include "console/session.hpp"
+#include "terminalEmulator.hpp"
 
 #include <gtest/gtest.h>
 
@@ -242,6 +243,32 @@ TEST_F(RendererOnLesserTerminal, Vt100GetsNoColourCursorControlOrColumnMoves) {
     EXPECT_EQ(render(), "\x1b[1;10H");
     screen.cursorVisible = false;
     EXPECT_EQ(render(), "");
+}
+
+// A text area of one row (a window of two rows) has no scroll region that a
+// terminal such as xterm accepts: it is never sent, and what the terminal
+// shows is the screen, nothing left over from the rows scrolled away.
+TEST(RendererOfTwoRows, ScrollsWithoutARegionOfOneRow) {
+    session = Session{};
+    resetScreen(session.screen, 80, 2);
+    clearScreen();
+    TerminalView view;
+    const RenderStyle style{};
+    testing::TerminalEmulator terminal(80, 2, style.capabilities, style.utf8);
+    const auto draw = [&] {
+        const std::string out = renderScreen(session.screen, view, style);
+        EXPECT_EQ(out.find("\x1b[1;1r"), std::string::npos) << out;
+        ASSERT_TRUE(terminal.apply(out)) << terminal.error();
+        for (int column = 1; column <= 80; ++column)
+            EXPECT_EQ(terminal.cell(1, column).code, cellAt(session.screen, 1, column)) << column;
+    };
+    draw();
+    for (const char* text : {"abcdefghij", "xy", "1234", ""}) {
+        writeText(text);
+        draw();
+        endLine();
+        draw();
+    }
 }
 
 TEST(StraightBytes, FollowWrapLineEndsAndTheWholeScreenScrolling) {
