@@ -3,8 +3,6 @@
 
 #include "runtime/messages.hpp"
 
-#include <cstdio>
-
 namespace veskaron {
 
 namespace {
@@ -14,9 +12,12 @@ constexpr std::string_view moduleName = "VESKARON";
 // Where the program's code was loaded in this run.
 std::uintptr_t codeBase = 0;
 
+// Four upper-case hexadecimal digits, without printf (which would bring its
+// float formatter into the web build).
 std::string hexWord(std::uint16_t value) {
-    char digits[5];
-    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(value));
+    std::string digits(4, '0');
+    for (int place = 3; place >= 0; --place, value >>= 4)
+        digits[static_cast<std::size_t>(place)] = "0123456789ABCDEF"[value & 0xF];
     return digits;
 }
 
