@@ -4,7 +4,6 @@
 #include "runtime/messages.hpp"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 
 namespace veskaron {
@@ -22,9 +21,12 @@ void append(ErrorReport& report, std::string_view text) {
     report.length += length;
 }
 
+// Four upper-case hexadecimal digits, without printf (which would bring its
+// float formatter into the web build).
 void appendHexWord(ErrorReport& report, std::uint16_t value) {
-    char digits[5];
-    std::snprintf(digits, sizeof digits, "%04X", static_cast<unsigned>(value));
+    char digits[4];
+    for (int place = 3; place >= 0; --place, value >>= 4)
+        digits[place] = "0123456789ABCDEF"[value & 0xF];
     append(report, std::string_view(digits, 4));
 }
 

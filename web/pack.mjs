@@ -77,6 +77,10 @@ function singleFile(site, outputs) {
   edit('<link rel="stylesheet" href="xterm/xterm.css">', () => `<style>\n${read('xterm/xterm.css')}</style>`);
   edit('<link rel="stylesheet" href="page.css">', () => `<style>\n${style}</style>`);
   edit('<link rel="preload" href="font/DejaVuSansMono-cp437.woff2" as="font" type="font/woff2" crossorigin>\n', '');
+  // The program and the widget are in the page itself.
+  edit('<link rel="preload" href="veskaron.wasm" as="fetch" type="application/wasm" crossorigin>\n', '');
+  edit('<link rel="modulepreload" href="veskaron.js">\n', '');
+  edit('<link rel="modulepreload" href="xterm/xterm.mjs">\n', '');
   edit(
     '<script type="module" src="page.js" onerror="veskaronNotLoaded(\'its script did not load\')"></script>',
     () =>
