@@ -10,7 +10,6 @@ import random
 import re
 import select
 import shlex
-import signal
 import subprocess
 import tempfile
 import time
@@ -22,6 +21,8 @@ from pathlib import Path
 from transcript import (
     TranscriptTestCase,
     binaryPath,
+    brokenOutputShellStatus,
+    brokenOutputStatus,
     describeDifference,
     maskLocation,
     runProgram,
@@ -361,7 +362,7 @@ class ClosedPipeTest(StreamTestCase):
                      "HEAD": str(head)},
                 timeout=timeoutSeconds,
             )
-            self.assertEqual(done.returncode, 141, "ended by SIGPIPE, as a shell tells it")
+            self.assertEqual(done.returncode, brokenOutputShellStatus, "ended by the broken output")
             self.assertEqual(head.read_bytes(), session.output[:10])
             self.assertEqual(errors.read_bytes(), b"")
 
@@ -391,7 +392,7 @@ class ClosedPipeTest(StreamTestCase):
                         errors = program.stderr.read()
                     finally:
                         program.kill()
-                self.assertEqual(status, -signal.SIGPIPE, "ended by SIGPIPE")
+                self.assertEqual(status, brokenOutputStatus, "ended by the broken output")
                 self.assertEqual(errors, b"")
 
 

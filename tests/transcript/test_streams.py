@@ -20,7 +20,7 @@ from test_pipesAndHostileInput import (
     programCommand,
     programEnvironment,
 )
-from transcript import timeoutSeconds
+from transcript import brokenOutputShellStatus, timeoutSeconds
 
 
 # A session short enough to write at once: gauge 12, then no and no.
@@ -120,7 +120,7 @@ class BrokenOutputTest(StreamTestCase):
             os.killpg(shell.pid, signal.SIGKILL)
             shell.wait()
             raise AssertionError("the program still runs after its reader has gone") from None
-        self.assertEqual(shell.returncode, 141, "ended by SIGPIPE, as a shell tells it")
+        self.assertEqual(shell.returncode, brokenOutputShellStatus, "ended by the broken output")
         self.assertEqual(errors, b"")
 
     def test_brokenPipeIgnoredByTheStarter(self):

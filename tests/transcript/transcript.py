@@ -11,6 +11,7 @@ import difflib
 import os
 import re
 import shlex
+import signal
 import subprocess
 import unittest
 from dataclasses import dataclass
@@ -18,6 +19,12 @@ from pathlib import Path
 
 goldenDirectory = Path(__file__).resolve().parent / "golden"
 timeoutSeconds = 120 if os.environ.get("VESKARON_WRAPPER") else 20
+
+# Windows has no SIGPIPE: there a write to a pipe without reader ends the
+# run with exit status 1.
+onWindows = os.environ.get("VESKARON_TARGET_SYSTEM") == "Windows"
+brokenOutputStatus = 1 if onWindows else -signal.SIGPIPE
+brokenOutputShellStatus = 1 if onWindows else 128 + signal.SIGPIPE
 
 locationPrefix = b" at address "
 locationPattern = re.compile(rb" at address [0-9A-F]{4}:[0-9A-F]{4}")
