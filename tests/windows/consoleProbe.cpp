@@ -5,9 +5,13 @@
 // "name value" pairs per reading, the values in hexadecimal.
 //   consoleProbe prepare        the cursor a full block, yellow on blue
 //   consoleProbe record FILE    one reading
-//   consoleProbe watch FILE     a reading at every change, until FILE.stop exists
+//   consoleProbe watch FILE     a reading at every change, until FILE.stop exists;
+//                               meanwhile FILE.resize ("columns rows") changes the
+//                               window's size, and FILE.dump asks for the window's
+//                               rows and cursor in FILE.screen
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -70,10 +74,66 @@ int prepare() {
     return 0;
 }
 
+bool exists(const std::string& path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The window and the buffer both `columns` by `rows`, as when the user
+// drags the window's edge: the window first shrunk to what both sizes hold.
+void resize(const std::string& request) {
+    int columns = 0;
+    int rows = 0;
+    if (FILE* file = std::fopen(request.c_str(), "r")) {
+        if (std::fscanf(file, "%d %d", &columns, &rows) != 2) columns = 0;
+        std::fclose(file);
+    }
+    DeleteFileA(request.c_str());
+    if (columns <= 0 || rows <= 0) return;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(output(), &info);
+    const int width = info.srWindow.Right - info.srWindow.Left + 1;
+    const int height = info.srWindow.Bottom - info.srWindow.Top + 1;
+    SMALL_RECT both{0, 0, static_cast<SHORT>(std::min(width, columns) - 1),
+                    static_cast<SHORT>(std::min(height, rows) - 1)};
+    SetConsoleWindowInfo(output(), TRUE, &both);
+    SetConsoleScreenBufferSize(output(),
+                               COORD{static_cast<SHORT>(columns), static_cast<SHORT>(rows)});
+    SMALL_RECT window{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    SetConsoleWindowInfo(output(), TRUE, &window);
+}
+
+// The cursor's row and column in the window, counted from 1, then the
+// window's rows.
+void dump(const std::string& request, const std::string& screen) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    GetConsoleScreenBufferInfo(output(), &info);
+    std::string text = std::to_string(info.dwCursorPosition.Y - info.srWindow.Top + 1) + " " +
+                       std::to_string(info.dwCursorPosition.X - info.srWindow.Left + 1) + "\n";
+    for (SHORT row = info.srWindow.Top; row <= info.srWindow.Bottom; ++row) {
+        char characters[512];
+        DWORD count = 0;
+        DWORD width = static_cast<DWORD>(info.srWindow.Right - info.srWindow.Left + 1);
+        if (width > 512) width = 512;
+        ReadConsoleOutputCharacterA(output(), characters, width, COORD{info.srWindow.Left, row},
+                                    &count);
+        text.append(characters, count);
+        text += "\n";
+    }
+    std::string partial = screen + ".part";
+    if (FILE* file = std::fopen(partial.c_str(), "w")) {
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+        MoveFileExA(partial.c_str(), screen.c_str(), MOVEFILE_REPLACE_EXISTING);
+    }
+    DeleteFileA(request.c_str());
+}
+
 int watch(const char* path) {
-    std::string stop = std::string(path) + ".stop";
+    const std::string base = path;
     std::string last;
-    while (GetFileAttributesA(stop.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    while (!exists(base + ".stop")) {
+        if (exists(base + ".resize")) resize(base + ".resize");
+        if (exists(base + ".dump")) dump(base + ".dump", base + ".screen");
         std::string now = reading();
         if (now != last) append(path, now);
         last = now;

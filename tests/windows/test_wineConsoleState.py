@@ -3,8 +3,9 @@
 shares the console with the program under wine in tmux: the console's input
 mode while the keys are read (Ctrl+C a key, no echo, no line editing), the
 cursor's shape and visibility, the colours of the cells, and all of it put
-back at the end. And either standard stream redirected alone: the screen
-then still on the console."""
+back at the end; the window's size changed under the program, which draws
+the screen again cut to it. And either standard stream redirected alone: the
+screen then still on the console."""
 
 import os
 import shlex
@@ -16,7 +17,7 @@ from pathlib import Path
 import wineTerminal  # noqa: F401  (the keys as wine's console takes them)
 from tmuxharness import TerminalSession
 
-from screens import choicePrompt, gaugePrompt, keyWait
+from screens import againPrompt, choicePrompt, gaugePrompt, keyWait, padded, startRows
 
 # Console modes.
 processedInput, lineInput, echoInput, windowInput = 0x1, 0x2, 0x4, 0x8
@@ -85,6 +86,14 @@ class ConsoleRun:
             self.terminal.start()
         finally:
             os.environ["VESKARON_BINARY"] = program
+
+    def answerAndEnd(self, testCase, *lines):
+        """Answers the prompts to the program's end: wine's server can fail
+        when a console goes away under a program still attached to it."""
+        for line in lines:
+            self.terminal.sendText(line)
+            self.terminal.sendKeys("Enter")
+        self.waitForEnd(testCase)
 
     def waitForEnd(self, testCase):
         after = self.directory / "after"
@@ -170,6 +179,97 @@ class ConsoleStateTest(unittest.TestCase):
         run.terminal.sendKeys("Enter")
         run.terminal.waitForText(gaugePrompt.rstrip())
         self.assertEqual(run.watched()[-1]["cells"], {preparedColours})
+        run.answerAndEnd(self, "12", "n", "n")
+
+
+class WindowChangeTest(unittest.TestCase):
+    """The probe changes the window's size as a user would, which wine's
+    console cannot convey from tmux, and reads the window back."""
+
+    def windowAfter(self, run, columns, rows):
+        request = run.directory / "watch.resize"
+        request.write_text(f"{columns} {rows}\n")
+        self.assertTrue(run.terminal.waitFor(lambda: not request.exists(), 5), "resized")
+
+    def shownWindow(self, run):
+        """The cursor, counted from the window's top left, and the window's rows."""
+        request, screen = run.directory / "watch.dump", run.directory / "watch.screen"
+        screen.unlink(missing_ok=True)
+        request.write_text("\n")
+        self.assertTrue(run.terminal.waitFor(screen.exists, 5), "the window read")
+        lines = screen.read_text().split("\n")
+        row, column = (int(n) for n in lines[0].split())
+        return (row, column), lines[1:-1]
+
+    def assertWindow(self, run, screenRows, cursor, columns, rows):
+        """The screen's rows at the window's top left, cut to the window's
+        columns, and from the row that keeps the cursor's row in it; blanks
+        where the window is larger."""
+        top = max(0, cursor[0] - rows)
+        expected = [row[:columns].ljust(columns) for row in screenRows[top : top + rows]]
+        expected += [" " * columns] * (rows - len(expected))
+        expectedCursor = (cursor[0] - top, min(cursor[1], columns))
+        run.terminal.waitFor(lambda: self.shownWindow(run) == (expectedCursor, expected), 5)
+        shownCursor, shown = self.shownWindow(run)
+        dump = "\n".join(f"{n:2} |{row}|" for n, row in enumerate(shown, 1))
+        self.assertEqual(shown, expected, f"{columns}x{rows}\n{dump}")
+        self.assertEqual(shownCursor, expectedCursor, f"cursor\n{dump}")
+
+    def test_windowChangedWhileALineIsTyped(self):
+        run = ConsoleRun(self)
+        run.terminal.waitForText(choicePrompt.rstrip())
+        run.terminal.sendText("1")
+        run.terminal.sendKeys("Enter")
+        run.terminal.waitForText(gaugePrompt.rstrip())
+        run.terminal.sendText("1")
+        run.terminal.sendKeys("C-t")
+        functionKeyLine = "".join(str(key).ljust(8) for key in range(1, 11))
+        screenRows = padded(startRows + [choicePrompt + "1", "", gaugePrompt + "1"])
+        screenRows = screenRows[:-1] + [functionKeyLine]
+        cursor = (len(startRows) + 3, len(gaugePrompt) + 2)
+        self.assertWindow(run, screenRows, cursor, 80, 25)
+        # Narrower and lower than the screen, too low for the cursor's row,
+        # larger than the screen, and back: each time the screen as it is.
+        for columns, rows in [(50, 20), (80, 10), (30, 5), (100, 30), (80, 25)]:
+            with self.subTest(f"{columns}x{rows}"):
+                self.windowAfter(run, columns, rows)
+                self.assertWindow(run, screenRows, cursor, columns, rows)
+        # The program goes on from the screen as it is.
+        run.terminal.sendText("2")
+        run.terminal.sendKeys("Enter")
+        screenRows = padded(["# 12 AWG = 80.8 mils or 2.051 mm diameter", "", againPrompt])
+        screenRows = screenRows[:-1] + [functionKeyLine]
+        self.assertWindow(run, screenRows, (3, len(againPrompt) + 1), 80, 25)
+        run.answerAndEnd(self, "n", "n")
+
+
+    def test_reportKeptAfterAShrinkAndAGrow(self):
+        # A coil report fills the text area; the window shrinks and grows
+        # again; the refusals that follow scroll the screen as they do in a
+        # window that never changed.
+        def session(resizes):
+            run = ConsoleRun(self)
+            run.terminal.waitForText(choicePrompt.rstrip())
+            for line, prompt in [("2", "Enter the winding pitch"), ("1", "Enter the desired"),
+                                 ("100", gaugePrompt.rstrip()), ("20", againPrompt.rstrip())]:
+                run.terminal.sendText(line)
+                run.terminal.sendKeys("Enter")
+                run.terminal.waitForText(prompt)
+            for columns, rows in resizes:
+                self.windowAfter(run, columns, rows)
+            for _ in range(3):
+                run.terminal.sendText("y,please")  # refused
+                run.terminal.sendKeys("Enter")
+            run.terminal.waitFor(
+                lambda: self.shownWindow(run)[1][-2].rstrip() == againPrompt.rstrip(), 5
+            )
+            shown = self.shownWindow(run)
+            run.answerAndEnd(self, "n", "n")
+            return shown
+
+        expected = session([])
+        self.assertEqual(expected[1][-2].rstrip(), againPrompt.rstrip())
+        self.assertEqual(session([(40, 10), (80, 25)]), expected)
 
 
 class OneStreamRedirectedTest(unittest.TestCase):

@@ -62,8 +62,9 @@ class PastedSessionTest(test_signalsAndTerminals.PastedSessionTest):
     pass
 
 
-# Left out, as wine's console cannot convey them: the changes of the window
-# (WindowTest, ResizeTest); the colours, which it shows as the terminal's
+# Left out, as wine's console cannot convey them from tmux: the changes of
+# the window (WindowTest, ResizeTest: test_wineConsoleState changes the
+# console's window itself); the colours, which it shows as the terminal's
 # default ones (ColourTest: test_wineConsoleState reads them from the
 # console); the hangup, which wine takes itself, blocked or not (HangupTest).
 # Left out as the POSIX terminal's own: job control (StopAndContinueTest,
