@@ -21,6 +21,8 @@ from veskaron_testing.dialogue import (
 )
 from veskaron_testing.program import (
     OutputReader,
+    brokenOutputShellStatus,
+    brokenOutputStatus,
     finish,
     programCommand,
     programEnvironment,
@@ -46,7 +48,7 @@ class ClosedPipeTest(DialogueTestCase):
                      "HEAD": str(head)},
                 timeout=timeoutSeconds,
             )
-            self.assertEqual(done.returncode, 141, "ended by SIGPIPE, as a shell tells it")
+            self.assertEqual(done.returncode, brokenOutputShellStatus, "ended by the broken output")
             self.assertEqual(head.read_bytes(), session.output[:10])
             self.assertEqual(errors.read_bytes(), b"")
 
@@ -76,7 +78,7 @@ class ClosedPipeTest(DialogueTestCase):
                         errors = program.stderr.read()
                     finally:
                         program.kill()
-                self.assertEqual(status, -signal.SIGPIPE, "ended by SIGPIPE")
+                self.assertEqual(status, brokenOutputStatus, "ended by the broken output")
                 self.assertEqual(errors, b"")
 
 
@@ -96,7 +98,7 @@ class BrokenOutputTest(DialogueTestCase):
             os.killpg(shell.pid, signal.SIGKILL)
             shell.wait()
             raise AssertionError("the program still runs after its reader has gone") from None
-        self.assertEqual(shell.returncode, 141, "ended by SIGPIPE, as a shell tells it")
+        self.assertEqual(shell.returncode, brokenOutputShellStatus, "ended by the broken output")
         self.assertEqual(errors, b"")
 
     def test_brokenPipeIgnoredByTheStarter(self):

@@ -6,6 +6,7 @@ caller's choice, or with standard input a regular file."""
 import os
 import select
 import shlex
+import signal
 import subprocess
 import time
 from dataclasses import dataclass
@@ -14,6 +15,12 @@ from pathlib import Path
 sourceDirectory = Path(__file__).resolve().parents[3]
 # VESKARON_WRAPPER runs the program under a checker, e.g. valgrind, which is slow.
 timeoutSeconds = 120 if os.environ.get("VESKARON_WRAPPER") else 20
+
+# Windows has no SIGPIPE: there a write to a pipe without reader ends the
+# run with exit status 1.
+onWindows = os.environ.get("VESKARON_TARGET_SYSTEM") == "Windows"
+brokenOutputStatus = 1 if onWindows else -signal.SIGPIPE
+brokenOutputShellStatus = 1 if onWindows else 128 + signal.SIGPIPE
 
 
 def binaryPath():

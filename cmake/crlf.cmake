@@ -1,0 +1,7 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# Copies the text file INPUT to OUTPUT with CR LF line ends:
+#   cmake -DINPUT=file -DOUTPUT=file -P crlf.cmake
+file(READ ${INPUT} text)
+string(REPLACE "\r\n" "\n" text "${text}")
+string(REPLACE "\n" "\r\n" text "${text}")
+file(WRITE ${OUTPUT} "${text}")
