@@ -17,7 +17,8 @@ from pathlib import Path
 import wineTerminal  # noqa: F401  (the keys as wine's console takes them)
 from tmuxharness import TerminalSession
 
-from screens import againPrompt, choicePrompt, gaugePrompt, keyWait, padded, startRows
+from screens import padded
+from veskaron_testing.texts import againPrompt, choicePrompt, gaugePrompt, keyWait, startRows
 
 # Console modes.
 processedInput, lineInput, echoInput, windowInput = 0x1, 0x2, 0x4, 0x8

@@ -10,7 +10,7 @@ from wineTerminal import leftOut
 
 import test_lineEditor
 from test_lineEditor import inertKeys, keys, letters, promptRow, rowsOf
-from screens import choicePrompt, startRows
+from veskaron_testing.texts import choicePrompt, startRows
 
 noBell = "wine's console sounds no bell on the terminal"
 

@@ -12,7 +12,8 @@ import test_calculationScreens
 import test_signalsAndTerminals
 import test_startScreen
 import test_windowAndBreak
-from screens import choicePrompt, keyWait, padded, startAtChoicePrompt, startRows
+from screens import padded, startAtChoicePrompt
+from veskaron_testing.texts import choicePrompt, keyWait, startRows
 
 
 class StartScreenTest(test_startScreen.StartScreenTest):
