@@ -209,6 +209,10 @@ bool consoleShowsScreen() {
     return isHandle(console.screen) && view.known;
 }
 
+// Each update makes its cells as it is drawn: nothing is kept back for the
+// report of running out of memory on the Windows console yet.
+void reserveConsoleBuffers(const Screen&) {}
+
 void showScreen(Screen& screen) {
     if (!isHandle(console.screen)) {
         markDrawn(screen);

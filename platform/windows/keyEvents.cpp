@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/windows/keyEvents.hpp"
 
-#include "console/lineEditor.hpp"
 #include "terminal/codepage.hpp"
 
 namespace veskaron {

@@ -15,7 +15,7 @@ import tempfile
 import unittest
 
 import transcript  # noqa: F401  (the shared helpers on the path)
-from veskaron_testing.program import binaryPath, programEnvironment, timeoutSeconds
+from veskaron_testing.program import binaryPath, onWindows, programEnvironment, timeoutSeconds
 
 # Gauge 12 answered again and again, then no and no: some 30 KiB of dialogue.
 manyGauges = b"1\r" + b"12\ry\r" * 400 + b"12\rn\rn\r"
@@ -51,6 +51,9 @@ def writeError(text):
     return f"veskaron: write error: {text}\n".encode()
 
 
+# The devices, limits and descriptors of these cases are POSIX's; on Windows a
+# broken output is its own case (test_closedPipe).
+@unittest.skipIf(onWindows, "POSIX devices and limits")
 class WriteErrorTest(unittest.TestCase):
     def setUp(self):
         directory = tempfile.mkdtemp(prefix="veskaron-write-")
