@@ -18,10 +18,6 @@ bool awaitReady(int fd, short events) {
     return ::poll(&wanted, 1, -1) >= 0;
 }
 
-long long millisecondsOf(const timespec& time) {
-    return static_cast<long long>(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
-}
-
 // One read, waiting while a non-blocking descriptor has nothing yet: the
 // byte count, 0 at the end, or -1 with errno (EINTR when a signal cut the
 // wait short).

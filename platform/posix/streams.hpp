@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <ctime>
 
 namespace veskaron {
 
@@ -17,5 +18,11 @@ bool writeAll(int fd, const char* data, std::size_t size);
 // longer however full it is; what it does not take is lost.
 // Async-signal-safe.
 void writeBriefly(int fd, const char* data, std::size_t size, int milliseconds);
+
+// A time of the monotonic clock in milliseconds, for deadlines.
+// Async-signal-safe.
+inline long long millisecondsOf(const timespec& time) {
+    return static_cast<long long>(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
+}
 
 } // namespace veskaron

@@ -92,10 +92,6 @@ void writeRestoreSequence() {
         writeBriefly(terminal.screenFd, restore.bytes, restore.length, restoreWriteMilliseconds);
 }
 
-long long millisecondsOf(const timespec& time) {
-    return static_cast<long long>(time.tv_sec) * 1000 + time.tv_nsec / 1000000;
-}
-
 void keepRestoreSequence(RestoreBytes& kept, std::string_view bytes) {
     kept.length = std::min(bytes.size(), sizeof kept.bytes);
     std::memcpy(kept.bytes, bytes.data(), kept.length);

@@ -2,10 +2,11 @@
 """The program's screen as the terminal tests see it, and the steps that
 start every terminal test."""
 
+import unittest
 from pathlib import Path
 
 from tmuxharness import TerminalSession
-from veskaron_testing.texts import choicePrompt, gaugeLines, startRows
+from veskaron_testing.texts import choicePrompt, gaugeLines, gaugePrompt, startRows
 
 width = 80
 height = 25
@@ -76,3 +77,29 @@ def installBellCounter(terminal):
 
 def bellCount(terminal):
     return int(terminal.paneFormat("#{@bells}"))
+
+
+class ShellJobTestCase(unittest.TestCase):
+    """The program as a job of an interactive shell in the pane."""
+
+    def startJob(self):
+        """The shell in the pane starts the program, which waits at the gauge
+        prompt with 1 typed; returns the terminal, the pid and the rows."""
+        terminal = TerminalSession(shell=True)
+        self.addCleanup(terminal.close)
+        terminal.start()
+        terminal.waitForText("$")
+        answer(terminal, "./run", choicePrompt)
+        answer(terminal, "1", gaugePrompt)
+        terminal.sendText("1")
+        rows = startRows + [choicePrompt + "1", "", gaugePrompt + "1"]
+        self.assertScreen(terminal, rows, (gaugePromptRow, len(gaugePrompt) + 2))
+        return terminal, terminal.programPid(), rows
+
+    def assertScreen(self, terminal, rows, cursor, timeout=5):
+        expected = padded(rows)
+        terminal.waitFor(
+            lambda: terminal.screen() == expected and terminal.cursor() == cursor, timeout
+        )
+        self.assertEqual(terminal.screen(), expected, "\n" + terminal.screenDump())
+        self.assertEqual(terminal.cursor(), cursor, "cursor\n" + terminal.screenDump())

@@ -9,35 +9,11 @@ import os
 import signal
 import unittest
 
-from tmuxharness import TerminalSession
-
-from screens import answer, gaugePromptRow, padded, processState
-from veskaron_testing.texts import choicePrompt, gaugePrompt, startRows
+from screens import ShellJobTestCase, answer, gaugePromptRow, processState
+from veskaron_testing.texts import gaugePrompt
 
 
-class ForegroundAgainTest(unittest.TestCase):
-    def startJob(self):
-        """The shell in the pane starts the program, which waits at the gauge
-        prompt with 1 typed; returns the terminal, the pid and the rows."""
-        terminal = TerminalSession(shell=True)
-        self.addCleanup(terminal.close)
-        terminal.start()
-        terminal.waitForText("$")
-        answer(terminal, "./run", choicePrompt)
-        answer(terminal, "1", gaugePrompt)
-        terminal.sendText("1")
-        rows = startRows + [choicePrompt + "1", "", gaugePrompt + "1"]
-        self.assertScreen(terminal, rows, (gaugePromptRow, len(gaugePrompt) + 2))
-        return terminal, terminal.programPid(), rows
-
-    def assertScreen(self, terminal, rows, cursor, timeout=5):
-        expected = padded(rows)
-        terminal.waitFor(
-            lambda: terminal.screen() == expected and terminal.cursor() == cursor, timeout
-        )
-        self.assertEqual(terminal.screen(), expected, "\n" + terminal.screenDump())
-        self.assertEqual(terminal.cursor(), cursor, "cursor\n" + terminal.screenDump())
-
+class ForegroundAgainTest(ShellJobTestCase):
     def stopAndSendToTheBackground(self, terminal, pid, commands):
         os.kill(pid, signal.SIGTSTP)
         self.assertTrue(terminal.waitFor(lambda: processState(pid) == "T"), "the program stops")

@@ -8,43 +8,17 @@ import os
 import signal
 import unittest
 
-from tmuxharness import TerminalSession
-
-from screens import answer, gaugePromptRow, padded, processState
+from screens import ShellJobTestCase, answer, gaugePromptRow, processState
 from veskaron_testing.texts import (
     againPrompt,
     breakText,
-    choicePrompt,
     gaugePrompt,
     keyWait,
     menuPrompt,
-    startRows,
 )
 
 
-class JobControlTest(unittest.TestCase):
-    def startJob(self):
-        """The shell in the pane starts the program, which waits at the gauge
-        prompt with 1 typed; returns the terminal, the pid and the rows."""
-        terminal = TerminalSession(shell=True)
-        self.addCleanup(terminal.close)
-        terminal.start()
-        terminal.waitForText("$")
-        answer(terminal, "./run", choicePrompt)
-        answer(terminal, "1", gaugePrompt)
-        terminal.sendText("1")
-        rows = startRows + [choicePrompt + "1", "", gaugePrompt + "1"]
-        self.assertScreen(terminal, rows, (gaugePromptRow, len(gaugePrompt) + 2))
-        return terminal, terminal.programPid(), rows
-
-    def assertScreen(self, terminal, rows, cursor, timeout=5):
-        expected = padded(rows)
-        terminal.waitFor(
-            lambda: terminal.screen() == expected and terminal.cursor() == cursor, timeout
-        )
-        self.assertEqual(terminal.screen(), expected, "\n" + terminal.screenDump())
-        self.assertEqual(terminal.cursor(), cursor, "cursor\n" + terminal.screenDump())
-
+class JobControlTest(ShellJobTestCase):
     def stop(self, terminal, pid, number):
         """Stops the job; the shell takes the terminal back and says so."""
         os.kill(pid, number)
