@@ -14,10 +14,12 @@ import {
   startBrowser,
   startRows,
   waitForText,
+  gaugePrompt as harnessGaugePrompt,
+  againPrompt as harnessAgainPrompt,
 } from './harness.mjs';
 
-const gaugePrompt = 'Enter the AWG number (1 to 40)';
-const againPrompt = 'Another calculation? (Y or N)';
+const gaugePrompt = harnessGaugePrompt.trimEnd();
+const againPrompt = harnessAgainPrompt.trimEnd();
 const startLines = [...startRows, choicePrompt].map((row) => row.trimEnd()).filter((row) => row !== '');
 
 let session;

@@ -31,6 +31,9 @@ export const width = 80;
 export const height = 25;
 export const choicePrompt = 'Select Option 1 through 4   ';
 export const keyWait = 'Hit any key to return to system';
+export const gaugePrompt = 'Enter the AWG number (1 to 40)  ';
+export const againPrompt = 'Another calculation? (Y or N)  ';
+export const functionKeyLine = Array.from({ length: 10 }, (_, i) => String(i + 1).padEnd(8)).join('');
 export const startRows = [
   'VESKARON by Tavrin Quennick, Q9ZV',
   '',

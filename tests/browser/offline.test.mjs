@@ -21,10 +21,12 @@ import {
   siteDir,
   startBrowser,
   waitForPrompt,
+  gaugePrompt as harnessGaugePrompt,
+  againPrompt as harnessAgainPrompt,
 } from './harness.mjs';
 
-const gaugePrompt = 'Enter the AWG number (1 to 40)';
-const againPrompt = 'Another calculation? (Y or N)';
+const gaugePrompt = harnessGaugePrompt.trimEnd();
+const againPrompt = harnessAgainPrompt.trimEnd();
 
 let session;
 before(async () => {

@@ -24,11 +24,11 @@ import {
   waitForScreen,
   waitForText,
   writeClipboard,
+  gaugePrompt,
+  againPrompt,
+  functionKeyLine,
 } from './harness.mjs';
 
-const gaugePrompt = 'Enter the AWG number (1 to 40)  ';
-const againPrompt = 'Another calculation? (Y or N)  ';
-const functionKeyLine = Array.from({ length: 10 }, (_, i) => String(i + 1).padEnd(8)).join('');
 
 let session;
 before(async () => {

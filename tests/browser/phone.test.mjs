@@ -20,14 +20,14 @@ import {
   startRows,
   waitForKeyWait,
   waitForText,
+  gaugePrompt,
+  againPrompt,
+  functionKeyLine,
 } from './harness.mjs';
 
 const phone = { width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
 // The height left above a touch keyboard.
 const withKeyboard = { ...phone, height: 450 };
-const gaugePrompt = 'Enter the AWG number (1 to 40)  ';
-const againPrompt = 'Another calculation? (Y or N)  ';
-const functionKeyLine = Array.from({ length: 10 }, (_, i) => String(i + 1).padEnd(8)).join('');
 
 let session;
 before(async () => {
