@@ -73,15 +73,16 @@ class TerminalReportTest(unittest.TestCase):
                 self.endNormally(run)
 
     def test_reportCutIntoPieces(self):
-        # Pieces that come 10 ms apart, well within the wait for the rest of
-        # a sequence.
+        # Pieces that come 2 ms apart, well within the wait for the rest of
+        # a sequence also on a loaded machine, where a sleep of 10 ms could
+        # stretch past it.
         for name in ("X10 mouse", "SGR mouse press", "OSC colour, ST", "DCS"):
             with self.subTest(report=name):
                 run = self.start()
                 run.type(b"1")
                 for byte in reports[name]:
                     run.type(bytes([byte]))
-                    time.sleep(0.01)
+                    time.sleep(0.002)
                 run.type(b"2\r")
                 self.waitFor(run, answered)
                 self.endNormally(run)
