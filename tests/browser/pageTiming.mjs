@@ -71,10 +71,10 @@ export function installPageTiming(prompt) {
   };
 }
 
-// Runs in the page before its own script, after installPageTiming: keeps
-// what the program writes up to its first wait for a key (its first screen)
-// in window.veskaronFirstScreen, the bytes as numbers and the count of the
-// writes. The watch set before is kept.
+// Runs in the page before its own script: keeps what the program writes up
+// to its first wait for a key (its first screen) in window.veskaronFirstScreen,
+// the bytes as numbers and the count of the writes. The watch set before is
+// kept.
 export function installFirstScreenCapture() {
   const earlier = window.veskaronWatch;
   window.veskaronFirstScreen = null;
