@@ -2,7 +2,7 @@
 #include "console/screen.hpp"
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 
 namespace veskaron {
@@ -67,8 +67,8 @@ void drawFunctionKeyLine(Screen& screen) {
     if (screen.functionKeyLineShown) {
         for (int key = 1; key <= screen.width / functionKeyFieldWidth; ++key) {
             char digits[4];
-            int length = std::snprintf(digits, sizeof digits, "%d", key);
-            std::copy(digits, digits + length, row + (key - 1) * functionKeyFieldWidth);
+            char* end = std::to_chars(digits, digits + sizeof digits, key).ptr;
+            std::copy(digits, end, row + (key - 1) * functionKeyFieldWidth);
         }
     }
     markChanged(screen, screen.height);

@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the page's icons, icon-192.png and icon-512.png, from icon.svg with
-// Debian's chromium (CHROME_PATH names another); run after changing it:
-//   node web/icons/makeIcons.mjs
+// Debian's chromium (CHROME_PATH names another), then makes them small with
+// Debian's pngquant (a palette of at most 256 colours, which the icon's few
+// colours and their edges fit without a visible difference) and optipng;
+// run after changing it:
+//   apt install chromium pngquant optipng && node web/icons/makeIcons.mjs
+import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -16,7 +20,10 @@ try {
   for (const size of [192, 512]) {
     await page.setViewport({ width: size, height: size });
     await page.setContent(`<style>html,body{margin:0;background:transparent}svg{display:block;width:${size}px;height:${size}px}</style>${svg}`);
-    await page.screenshot({ path: path.join(folder, `icon-${size}.png`), omitBackground: true });
+    const file = path.join(folder, `icon-${size}.png`);
+    await page.screenshot({ path: file, omitBackground: true });
+    execFileSync('pngquant', ['--quality=90-100', '--speed=1', '--strip', '--force', '--output', file, file]);
+    execFileSync('optipng', ['-quiet', '-o7', '-strip', 'all', file]);
   }
 } finally {
   await browser.close();
