@@ -380,7 +380,8 @@ async function run() {
   typed.chunks.length = 0;
   watch?.discarded();
   forgetScreen();
-  terminal.reset();
+  // A new widget has nothing to clear.
+  if (window.veskaron.starts > 1) terminal.reset();
   terminal.focus();
   try {
     await program.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true });
@@ -400,10 +401,15 @@ window.veskaron = { terminal, running: false, runs: 0, starts: 0, type };
 terminal.onData((data) => type(encoder.encode(data)));
 restart.addEventListener('click', run);
 
-// The single-file page carries the program's WebAssembly in itself.
-function inlinedProgram() {
+// The program's WebAssembly: the single-file page carries it in itself, the
+// site's page has fetched it at its start (index.html); where that failed,
+// the program fetches it.
+async function programBinary() {
   const inlined = document.getElementById('veskaronWasm');
-  if (inlined === null) return {};
+  if (inlined === null) {
+    const fetched = await window.veskaronWasmBytes;
+    return fetched ? { wasmBinary: new Uint8Array(fetched) } : {};
+  }
   const text = atob(inlined.textContent.trim());
   const bytes = new Uint8Array(text.length);
   for (let i = 0; i < text.length; i += 1) bytes[i] = text.charCodeAt(i);
@@ -424,12 +430,17 @@ function keepForOffline() {
   });
 }
 
+// The widget opens as soon as its font is there, while the program's
+// WebAssembly is compiled; the run starts once both are ready.
+const programLoaded = (async () => createVeskaron({ veskaronPage: page, ...(await programBinary()) }))();
+programLoaded.catch(() => {
+  // said below, once the widget is open
+});
 try {
-  const [loaded] = await Promise.all([
-    createVeskaron({ veskaronPage: page, ...inlinedProgram() }),
-    document.fonts.load(`${fontSize}px ${fontFamily}`),
-  ]);
-  program = loaded;
+  await document.fonts.load(`${fontSize}px ${fontFamily}`);
+  // A turn of the event loop first, in which the compiling starts: it then
+  // runs beside the widget's opening, not after it.
+  await new Promise((resolve) => setTimeout(resolve, 0));
   terminalBox.replaceChildren();
   terminal.open(terminalBox);
   terminal.textarea.setAttribute('aria-describedby', 'leaveHint');
@@ -438,6 +449,7 @@ try {
   window.addEventListener('resize', () => viewChanged(true));
   window.visualViewport?.addEventListener('resize', () => viewChanged(false));
   window.visualViewport?.addEventListener('scroll', keyboardMoved);
+  program = await programLoaded;
   run();
   keepForOffline();
 } catch (error) {

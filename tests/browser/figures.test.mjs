@@ -2,14 +2,17 @@
 // Size and speed of the page, reported (never a pass mark): the site's size
 // raw and gzip-compressed without source maps (the page in one file that it
 // offers for saving apart), the time from the start of the page load to the
-// first prompt drawn, from a key to its echo drawn, and to what
-// screen-reader mode says of it.
-import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
+// first prompt drawn, against the floor page and with the processor slowed
+// down, from a key to its echo drawn, and to what screen-reader mode says of
+// it.
+import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
-import { answer, artifactDir, openProgram, singleFile, siteDir, startBrowser, waitForScreen } from './harness.mjs';
-import { installPageTiming } from './pageTiming.mjs';
+import { startServer } from '../../web/serve.mjs';
+import { answer, artifactDir, choicePrompt, engine, openProgram, singleFile, siteDir, startBrowser, waitForScreen } from './harness.mjs';
+import { installFirstScreenCapture, installPageTiming } from './pageTiming.mjs';
 
 const loads = 7;
 const keys = 30;
@@ -29,8 +32,72 @@ function summary(values) {
   return { median: round(at(0.5)), p90: round(at(0.9)), min: round(sorted[0]), max: round(sorted.at(-1)) };
 }
 
-// A page of the program that measures itself.
-const openTimedProgram = (session) => openProgram(session, (page) => page.evaluateOnNewDocument(installPageTiming));
+// A page of the program that measures itself; `prepare` acts on the page
+// before that.
+const openTimedProgram = (session, prepare, url) =>
+  openProgram(
+    session,
+    async (page) => {
+      await prepare?.(page);
+      await page.evaluateOnNewDocument(installPageTiming, choicePrompt);
+    },
+    url,
+  );
+
+// The floor page: the same page and widget, with the program replaced by
+// one write of its first screen (`bytes`) and then a wait for a key that
+// never ends, and nothing of the program's WebAssembly fetched. A copy of
+// the site in a directory of its own; remove() removes it.
+function floorSite(bytes) {
+  const directory = mkdtempSync(path.join(tmpdir(), 'veskaron-floor-'));
+  cpSync(siteDir, directory, { recursive: true });
+  const program = [
+    '// The first screen of the program, written at once.',
+    `const firstScreen = Uint8Array.from(atob('${Buffer.from(bytes).toString('base64')}'), (c) => c.charCodeAt(0));`,
+    'export default async function createVeskaron({ veskaronPage }) {',
+    '  return {',
+    '    ccall() {',
+    '      veskaronPage.write(firstScreen);',
+    '      return veskaronPage.awaitInput(-1).then(() => new Promise(() => {}));',
+    '    },',
+    '  };',
+    '}',
+    '',
+  ].join('\n');
+  writeFileSync(path.join(directory, 'veskaron.js'), program);
+  const index = path.join(directory, 'index.html');
+  const preload = '<link rel="preload" href="veskaron.wasm" as="fetch" type="application/wasm" crossorigin>\n';
+  const page = readFileSync(index, 'utf8');
+  if (!page.includes(preload)) throw new Error(`${index} has no preload of veskaron.wasm`);
+  writeFileSync(index, page.replace(preload, ''));
+  return { directory, remove: () => rmSync(directory, { recursive: true, force: true }) };
+}
+
+// The milliseconds from the start of a load of `url` to its first prompt drawn.
+async function firstPromptTime(url, prepare) {
+  const { page, problems, close } = await openTimedProgram(session, prepare, url);
+  await page.waitForFunction(() => window.veskaronTimes.firstPrompt > 0);
+  const time = await page.evaluate(() => window.veskaronTimes.firstPrompt);
+  await close();
+  if (problems.length > 0) throw new Error(problems.join('\n'));
+  return time;
+}
+
+// Loads of the page and the floor page by turns, one of each first unmeasured;
+// the medians and their ratio.
+async function againstTheFloor(floorUrl, prepare) {
+  const real = [];
+  const floor = [];
+  await firstPromptTime(session.url, prepare);
+  await firstPromptTime(floorUrl, prepare);
+  for (let i = 0; i < loads; i += 1) {
+    real.push(await firstPromptTime(session.url, prepare));
+    floor.push(await firstPromptTime(floorUrl, prepare));
+  }
+  const realFigures = summary(real);
+  const floorFigures = summary(floor);
+  return { real: realFigures, floor: floorFigures, ratio: Math.round((realFigures.median / floorFigures.median) * 100) / 100 };
+}
 
 let session;
 before(async () => {
@@ -62,16 +129,33 @@ test('the size of the site', () => {
   console.log(`one file: ${(single.length / 1024).toFixed(1)} KiB raw, ${(figures.singleFileSize.gzip / 1024).toFixed(1)} KiB gzip-compressed`);
 });
 
-test('from the page load to the first prompt', async () => {
-  const times = [];
-  for (let i = 0; i < loads; i += 1) {
-    const { page, close } = await openTimedProgram(session);
-    await page.waitForFunction(() => window.veskaronTimes.firstPrompt > 0);
-    times.push(await page.evaluate(() => window.veskaronTimes.firstPrompt));
-    await close();
+test('from the page load to the first prompt, against the floor page', async () => {
+  // The program's first screen as it writes it, for the floor page.
+  const { page, close } = await openProgram(session, (p) => p.evaluateOnNewDocument(installFirstScreenCapture));
+  const firstScreen = await page.evaluate(() => window.veskaronFirstScreen);
+  await close();
+  figures.firstScreenWrites = firstScreen.writes;
+  const floor = floorSite(firstScreen.bytes);
+  const server = await startServer(floor.directory, 0);
+  const floorUrl = `http://127.0.0.1:${server.address().port}/`;
+  try {
+    const plain = await againstTheFloor(floorUrl);
+    figures.firstPromptMilliseconds = plain.real;
+    figures.floorFirstPromptMilliseconds = plain.floor;
+    figures.firstPromptToFloor = plain.ratio;
+    console.log(`first prompt: ${JSON.stringify(plain.real)} ms; floor page ${JSON.stringify(plain.floor)} ms; ${plain.ratio} x the floor`);
+    // Firefox cannot slow its processor down.
+    if (engine === 'chromium') {
+      const slowed = await againstTheFloor(floorUrl, (p) => p.emulateCPUThrottling(4));
+      figures.throttledFirstPromptMilliseconds = slowed.real;
+      figures.throttledFloorFirstPromptMilliseconds = slowed.floor;
+      figures.throttledFirstPromptToFloor = slowed.ratio;
+      console.log(`first prompt, 4 x slower processor: ${JSON.stringify(slowed.real)} ms; floor page ${JSON.stringify(slowed.floor)} ms; ${slowed.ratio} x the floor`);
+    }
+  } finally {
+    await new Promise((resolve) => server.close(resolve));
+    floor.remove();
   }
-  figures.firstPromptMilliseconds = summary(times);
-  console.log(`first prompt: ${JSON.stringify(figures.firstPromptMilliseconds)} ms`);
 });
 
 test('from a key to its echo', async () => {
@@ -98,10 +182,7 @@ test('from a key to its echo', async () => {
 });
 
 test('from a key to what screen-reader mode says of it', async () => {
-  const { page, close } = await openProgram(session, async (p) => {
-    await p.evaluateOnNewDocument(() => localStorage.setItem('veskaron.screenReader', 'on'));
-    await p.evaluateOnNewDocument(installPageTiming);
-  });
+  const { page, close } = await openTimedProgram(session, (p) => p.evaluateOnNewDocument(() => localStorage.setItem('veskaron.screenReader', 'on')));
   await answer(page, '1', 'Enter the AWG number (1 to 40)');
   await page.evaluate(() => {
     window.veskaronTimes.keyToSpoken.length = 0;

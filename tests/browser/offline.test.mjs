@@ -201,3 +201,29 @@ test('a script sent with a type other than JavaScript: a message, not a blank pa
     }
   }
 });
+
+// The widget opens while the program loads: a program that fails to load
+// still leaves the message in its place, not an empty terminal; its
+// WebAssembly sent with another type still runs.
+test('the program\'s WebAssembly missing: a message in place of the terminal; sent as another type: it runs', async () => {
+  const missing = mkdtempSync(path.join(tmpdir(), 'veskaron-nowasm-'));
+  cpSync(siteDir, missing, { recursive: true });
+  rmSync(path.join(missing, 'veskaron.wasm'));
+  const sites = [await serve(missing), await serve(siteDir, { '.wasm': 'application/octet-stream' })];
+  try {
+    const { page, close } = await openPage(session, sites[0].url);
+    await page.goto(sites[0].url);
+    await page.waitForSelector('#terminal .failed', { timeout: 10000 });
+    const shown = await page.$eval('#terminal', (box) => ({ text: box.textContent, widget: box.querySelector('.xterm') !== null }));
+    assert.match(shown.text, /^VESKARON could not be loaded.*as JavaScript.*application\/wasm/);
+    assert.equal(shown.widget, false);
+    await close();
+    const other = await openProgram(session, undefined, sites[1].url);
+    await gaugeTwelve(other.page);
+    assert.deepEqual(other.problems, []);
+    await other.close();
+  } finally {
+    for (const site of sites) await site.stop();
+    rmSync(missing, { recursive: true, force: true });
+  }
+});
