@@ -1,24 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "terminal/keyDecoder.hpp"
+#include "tests/unit/keyPrinting.hpp"
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace veskaron {
-
-// Readable keys in failure messages.
-static void PrintTo(const Key& key, std::ostream* os) {
-    if (!key.isSpecial) {
-        *os << "char " << int{key.code};
-        return;
-    }
-    *os << "special " << static_cast<int>(key.special) << " code " << int{key.code}
-        << (key.shift ? " shift" : "") << (key.ctrl ? " ctrl" : "") << (key.alt ? " alt" : "");
-}
-
 namespace {
 
 using namespace std::string_literals;

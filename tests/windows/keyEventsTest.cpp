@@ -2,25 +2,15 @@
 // The console's key events mapped to the keys that the terminal's decoder
 // gives for the same keys.
 #include "platform/windows/keyEvents.hpp"
+#include "tests/unit/keyPrinting.hpp"
 
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
 #include <vector>
 
 namespace veskaron {
-
-static void PrintTo(const Key& key, std::ostream* os) {
-    if (!key.isSpecial) {
-        *os << "char " << int{key.code};
-        return;
-    }
-    *os << "special " << static_cast<int>(key.special) << " code " << int{key.code}
-        << (key.shift ? " shift" : "") << (key.ctrl ? " ctrl" : "") << (key.alt ? " alt" : "");
-}
-
 namespace {
 
 using enum SpecialKey;
