@@ -5,13 +5,11 @@
 // first prompt drawn, against the floor page and with the processor slowed
 // down, from a key to its echo drawn, and to what screen-reader mode says of
 // it.
-import { cpSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { mkdirSync, readdirSync, readFileSync, statSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { gzipSync } from 'node:zlib';
-import { startServer } from '../../web/serve.mjs';
-import { answer, artifactDir, choicePrompt, engine, openProgram, singleFile, siteDir, startBrowser, waitForScreen } from './harness.mjs';
+import { answer, artifactDir, choicePrompt, copySite, engine, openProgram, serve, singleFile, siteDir, startBrowser, startRows, waitForScreen } from './harness.mjs';
 import { installFirstScreenCapture, installPageTiming } from './pageTiming.mjs';
 
 const loads = 7;
@@ -39,7 +37,7 @@ const openTimedProgram = (session, prepare, url) =>
     session,
     async (page) => {
       await prepare?.(page);
-      await page.evaluateOnNewDocument(installPageTiming, choicePrompt);
+      await page.evaluateOnNewDocument(installPageTiming, choicePrompt, startRows.length);
     },
     url,
   );
@@ -49,8 +47,7 @@ const openTimedProgram = (session, prepare, url) =>
 // never ends, and nothing of the program's WebAssembly fetched. A copy of
 // the site in a directory of its own; remove() removes it.
 function floorSite(bytes) {
-  const directory = mkdtempSync(path.join(tmpdir(), 'veskaron-floor-'));
-  cpSync(siteDir, directory, { recursive: true });
+  const site = copySite('floor');
   const program = [
     '// The first screen of the program, written at once.',
     `const firstScreen = Uint8Array.from(atob('${Buffer.from(bytes).toString('base64')}'), (c) => c.charCodeAt(0));`,
@@ -64,13 +61,13 @@ function floorSite(bytes) {
     '}',
     '',
   ].join('\n');
-  writeFileSync(path.join(directory, 'veskaron.js'), program);
-  const index = path.join(directory, 'index.html');
+  writeFileSync(path.join(site.directory, 'veskaron.js'), program);
+  const index = path.join(site.directory, 'index.html');
   const preload = '<link rel="preload" href="veskaron.wasm" as="fetch" type="application/wasm" crossorigin>\n';
   const page = readFileSync(index, 'utf8');
   if (!page.includes(preload)) throw new Error(`${index} has no preload of veskaron.wasm`);
   writeFileSync(index, page.replace(preload, ''));
-  return { directory, remove: () => rmSync(directory, { recursive: true, force: true }) };
+  return site;
 }
 
 // The milliseconds from the start of a load of `url` to its first prompt drawn.
@@ -136,8 +133,8 @@ test('from the page load to the first prompt, against the floor page', async () 
   await close();
   figures.firstScreenWrites = firstScreen.writes;
   const floor = floorSite(firstScreen.bytes);
-  const server = await startServer(floor.directory, 0);
-  const floorUrl = `http://127.0.0.1:${server.address().port}/`;
+  const server = await serve(floor.directory);
+  const floorUrl = server.url;
   try {
     const plain = await againstTheFloor(floorUrl);
     figures.firstPromptMilliseconds = plain.real;
@@ -153,7 +150,7 @@ test('from the page load to the first prompt, against the floor page', async () 
       console.log(`first prompt, 4 x slower processor: ${JSON.stringify(slowed.real)} ms; floor page ${JSON.stringify(slowed.floor)} ms; ${slowed.ratio} x the floor`);
     }
   } finally {
-    await new Promise((resolve) => server.close(resolve));
+    await server.stop();
     floor.remove();
   }
 });

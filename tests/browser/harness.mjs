@@ -3,7 +3,7 @@
 // engine named by VESKARON_BROWSER, chromium unless told), headless, driven
 // by puppeteer-core, on the site served from 127.0.0.1 by web/serve.mjs.
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -155,6 +155,27 @@ export async function startBrowser() {
       rmSync(userDataDir, { recursive: true, force: true });
     },
   };
+}
+
+// A server of its own for a test, on a free port, to be stopped;
+// `otherTypes` gives other media types by file ending.
+export async function serve(root, otherTypes) {
+  const server = await startServer(root, 0, otherTypes);
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    stop() {
+      server.closeAllConnections();
+      return new Promise((resolve) => server.close(resolve));
+    },
+  };
+}
+
+// A copy of the site in a folder of its own, for a test to change;
+// remove() removes it.
+export function copySite(name) {
+  const directory = mkdtempSync(path.join(tmpdir(), `veskaron-${name}-`));
+  cpSync(siteDir, directory, { recursive: true });
+  return { directory, remove: () => rmSync(directory, { recursive: true, force: true }) };
 }
 
 // A page in a browser context of its own (its own storage, service worker

@@ -4,19 +4,19 @@
 // install, the page in one file opened from the disk and from a server, and
 // what the page says when its program cannot load.
 import assert from 'node:assert/strict';
-import { cpSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
+import { existsSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { fileURLToPath, pathToFileURL } from 'node:url';
-import { startServer } from '../../web/serve.mjs';
 import {
   answer,
+  copySite,
   engine,
   keyWait,
   openPage,
   openProgram,
   screen,
+  serve,
   singleFile,
   siteDir,
   startBrowser,
@@ -35,18 +35,6 @@ before(async () => {
 after(async () => {
   await session?.close();
 });
-
-// A server of its own for a test, to be stopped.
-async function serve(root, otherTypes) {
-  const server = await startServer(root, 0, otherTypes);
-  return {
-    url: `http://127.0.0.1:${server.address().port}/`,
-    stop() {
-      server.closeAllConnections();
-      return new Promise((resolve) => server.close(resolve));
-    },
-  };
-}
 
 // The page has loaded from the site's service worker's cache once it is
 // under its control.
@@ -80,8 +68,8 @@ test('after one visit the page loads and runs with no network and no server', as
 });
 
 test('a new version of the site takes the kept one\'s place at the next load', async () => {
-  const root = mkdtempSync(path.join(tmpdir(), 'veskaron-site-'));
-  cpSync(siteDir, root, { recursive: true });
+  const copy = copySite('site');
+  const root = copy.directory;
   const site = await serve(root);
   const { page, close } = await openPage(session, site.url);
   const heading = () => page.$eval('h1', (h1) => h1.textContent);
@@ -110,7 +98,7 @@ test('a new version of the site takes the kept one\'s place at the next load', a
   } finally {
     await close();
     await site.stop();
-    rmSync(root, { recursive: true, force: true });
+    copy.remove();
   }
 });
 
@@ -206,10 +194,9 @@ test('a script sent with a type other than JavaScript: a message, not a blank pa
 // still leaves the message in its place, not an empty terminal; its
 // WebAssembly sent with another type still runs.
 test('the program\'s WebAssembly missing: a message in place of the terminal; sent as another type: it runs', async () => {
-  const missing = mkdtempSync(path.join(tmpdir(), 'veskaron-nowasm-'));
-  cpSync(siteDir, missing, { recursive: true });
-  rmSync(path.join(missing, 'veskaron.wasm'));
-  const sites = [await serve(missing), await serve(siteDir, { '.wasm': 'application/octet-stream' })];
+  const missing = copySite('nowasm');
+  rmSync(path.join(missing.directory, 'veskaron.wasm'));
+  const sites = [await serve(missing.directory), await serve(siteDir, { '.wasm': 'application/octet-stream' })];
   try {
     const { page, close } = await openPage(session, sites[0].url);
     await page.goto(sites[0].url);
@@ -224,6 +211,6 @@ test('the program\'s WebAssembly missing: a message in place of the terminal; se
     await other.close();
   } finally {
     for (const site of sites) await site.stop();
-    rmSync(missing, { recursive: true, force: true });
+    missing.remove();
   }
 });

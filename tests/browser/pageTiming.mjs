@@ -5,9 +5,9 @@
 // collected in window.veskaronTimes.
 
 // Runs in the page before its own script (page.evaluateOnNewDocument, with
-// the prompt of the first screen), so self-contained: the page hands its
-// terminal to window.veskaronWatch.
-export function installPageTiming(prompt) {
+// the prompt of the first screen and its row, from 0), so self-contained:
+// the page hands its terminal to window.veskaronWatch.
+export function installPageTiming(prompt, promptRow) {
   const times = { firstPrompt: null, keyToWidget: [], keyToEcho: [], keyToSpoken: [] };
   window.veskaronTimes = times;
   window.veskaronWatch = (terminal) => {
@@ -27,7 +27,7 @@ export function installPageTiming(prompt) {
     // as well, so that only a frame that holds it counts.
     const promptShown = () => {
       const buffer = terminal.buffer.active;
-      return buffer.getLine(buffer.viewportY + 9)?.translateToString(false).startsWith(prompt) ?? false;
+      return buffer.getLine(buffer.viewportY + promptRow)?.translateToString(false).startsWith(prompt) ?? false;
     };
     const timeFirstPrompt = () => {
       terminal.write('', () => {
