@@ -69,37 +69,54 @@ std::string sessionVerdicts(const SessionRoute& route, bool oneCore, SessionTime
     return label;
 }
 
+// What every timed session has: the script in a memory file, the
+// processors (with oneCore the calculator gets the first, and the benchmark,
+// which drains the dialogue, the others), the write counter, which records
+// the peak memory as the calculator exits, and the environment that preloads
+// it.
+struct SessionBench {
+    SessionBench(benchmark::State& state, const SessionScript& script)
+        : scriptFd(memoryFile(script.text)), cpus(allowedProcessors()),
+          oneCore(state.range(0) == 1 && cpus.size() > 1), childCpu(oneCore ? cpus.front() : -1),
+          benchmarkSide(oneCore ? std::vector<int>(cpus.begin() + 1, cpus.end())
+                                : std::vector<int>{}),
+          environment(pipeEnvironment) {
+        if (scriptFd < 0) state.SkipWithError("no memory file for the script");
+        for (const std::string& entry : shared.preloadEntries()) environment.push_back(entry);
+    }
+    ~SessionBench() {
+        if (scriptFd >= 0) close(scriptFd);
+    }
+    SessionBench(const SessionBench&) = delete;
+    SessionBench& operator=(const SessionBench&) = delete;
+
+    const int scriptFd;
+    const std::vector<int> cpus;
+    const bool oneCore;
+    const int childCpu;
+    ProcessorPin benchmarkSide;
+    SharedCounts shared;
+    std::vector<std::string> environment;
+};
+
 // The whole session from the spawn to the end of the calculator, its
 // dialogue drained from a pipe.
 void wholeSession(benchmark::State& state, const SessionRoute* route) {
     static const SessionScript script = answerScript(sessionAnswers);
-    int scriptFd = memoryFile(script.text);
-    if (scriptFd < 0) {
-        state.SkipWithError("no memory file for the script");
-        return;
-    }
-    // With oneCore the calculator gets the first processor, and the benchmark,
-    // which drains the dialogue, the others.
-    std::vector<int> cpus = allowedProcessors();
-    const bool oneCore = state.range(0) == 1 && cpus.size() > 1;
-    const int childCpu = oneCore ? cpus.front() : -1;
-    ProcessorPin benchmarkSide(oneCore ? std::vector<int>(cpus.begin() + 1, cpus.end())
-                                       : std::vector<int>{});
+    SessionBench bench(state, script);
+    if (bench.scriptFd < 0) return;
     double wallTotal = 0;
     double wallWorst = 0;
     double cpuTotal = 0;
     std::uint64_t peakMemory = 0;
     std::size_t outputBytes = 0;
     std::uint64_t writes = 0;
-    // The write counter records the peak memory as the calculator exits.
-    SharedCounts shared;
-    std::vector<std::string> environment = pipeEnvironment;
-    for (const std::string& entry : shared.preloadEntries()) environment.push_back(entry);
+    std::vector<std::string> environment = bench.environment;
     environment.insert(environment.end(), route->environment.begin(), route->environment.end());
 
-    const RedirectedSetup setup{route->program, scriptFd, environment, childCpu};
+    const RedirectedSetup setup{route->program, bench.scriptFd, environment, bench.childCpu};
     for (auto _ : state) {
-        const RedirectedRun run = runRedirected(setup, shared);
+        const RedirectedRun run = runRedirected(setup, bench.shared);
         state.SetIterationTime(run.wall);
         if (!run.ended || !run.tail.ends_with(properEnding)) {
             state.SkipWithError("the session did not end with its closing answers");
@@ -112,7 +129,6 @@ void wholeSession(benchmark::State& state, const SessionRoute* route) {
         outputBytes = run.outputBytes;
         writes = run.writes;
     }
-    close(scriptFd);
     if (state.iterations() == 0 || wallTotal == 0) return;
 
     const auto runs = static_cast<double>(state.iterations());
@@ -151,28 +167,18 @@ void wholeSession(benchmark::State& state, const SessionRoute* route) {
 // that the machine's load weighs on both alike. The time is this build's.
 void sessionAgainstPrevious(benchmark::State& state) {
     static const SessionScript script = answerScript(sessionAnswers);
-    int scriptFd = memoryFile(script.text);
-    if (scriptFd < 0) {
-        state.SkipWithError("no memory file for the script");
-        return;
-    }
-    std::vector<int> cpus = allowedProcessors();
-    const bool oneCore = state.range(0) == 1 && cpus.size() > 1;
-    ProcessorPin benchmarkSide(oneCore ? std::vector<int>(cpus.begin() + 1, cpus.end())
-                                       : std::vector<int>{});
-    SharedCounts shared;
-    std::vector<std::string> environment = pipeEnvironment;
-    for (const std::string& entry : shared.preloadEntries()) environment.push_back(entry);
+    SessionBench bench(state, script);
+    if (bench.scriptFd < 0) return;
     const RedirectedSetup builds[2] = {
-        {calculatorPath(), scriptFd, environment, oneCore ? cpus.front() : -1},
-        {previousCalculatorPath(), scriptFd, environment, oneCore ? cpus.front() : -1}};
+        {calculatorPath(), bench.scriptFd, bench.environment, bench.childCpu},
+        {previousCalculatorPath(), bench.scriptFd, bench.environment, bench.childCpu}};
     SessionTimes totals[2];
     bool first = true;
     for (auto _ : state) {
         RedirectedRun runs[2];
         for (int turn = 0; turn < 2; ++turn) {
             const int build = first ? turn : 1 - turn;
-            runs[build] = runRedirected(builds[build], shared);
+            runs[build] = runRedirected(builds[build], bench.shared);
         }
         first = !first;
         if (!runs[0].ended || !runs[1].ended || !runs[0].tail.ends_with(properEnding) ||
@@ -186,7 +192,6 @@ void sessionAgainstPrevious(benchmark::State& state) {
             totals[build].cpu += runs[build].cpu;
         }
     }
-    close(scriptFd);
     if (state.iterations() == 0 || totals[1].wall == 0 || totals[1].cpu == 0) return;
     const auto runs = static_cast<double>(state.iterations());
     const double ratio = totals[0].wall / totals[1].wall;
